@@ -1,0 +1,244 @@
+// Board13: the engine's one position object.
+//
+// The board is a 16 x 16 array of signed bytes; the 64 playing squares are
+// rows 3..10, columns 0..7 (a8 = 48, h1 = 167) and every other cell holds
+// Border for the whole run, so steps and slides need no bounds checks.
+// Incremental summaries (keys, material, packed counts, pawn sets, king
+// squares) change only through addPiece and delPiece. The board holds no
+// side to move: operations that depend on it take the colour (0 or 8).
+//
+// Members are defined by subsystem:
+//   board/    data, tables, keys, move word and text, make/unmake, FEN setup
+//   movegen/  attack tests, move list, move generation
+//   eval/     pawn, king, opening and castling terms
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "board/bits.h"
+#include "board/tables.h"
+
+// A failure while reading a position text (the text ends before the
+// placement is complete). The front end turns it into its "UCI error! " line.
+class SetupError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The 48-bit linear congruential generator that draws the key table
+// (multiplier 0x5DEECE66D, addend 11). The seed is a parameter so that tests
+// and the bench repeat; the engine passes the clock.
+class KeyRandom {
+public:
+    explicit KeyRandom(uint64_t seed) : s((seed ^ 0x5DEECE66DULL) & mask48) {}
+    int32_t next(int nbits) {
+        s = (s * 0x5DEECE66DULL + 11) & mask48;
+        return static_cast<int32_t>(s >> (48 - nbits));
+    }
+    // Uniform value in [0, 1) from 53 random bits.
+    double nextDouble() {
+        int64_t hi = next(26);
+        int64_t lo = next(27);
+        return static_cast<double>((hi << 27) + lo) * (1.0 / static_cast<double>(1LL << 53));
+    }
+
+private:
+    static constexpr uint64_t mask48 = (1ULL << 48) - 1;
+    uint64_t s;
+};
+
+class Board13 {
+public:
+    // ---- Colours, piece codes, squares -------------------------------------
+    static constexpr int32_t White = 0;
+    static constexpr int32_t Black = 8;
+
+    static constexpr int8_t WhitePawn = 0, WhiteKnight = 1, WhiteBishop = 2, WhiteArchbishop = 3,
+                            WhiteRook = 4, WhiteChancellor = 5, WhiteQueen = 6, WhiteKing = 7;
+    static constexpr int8_t BlackPawn = 8, BlackKnight = 9, BlackBishop = 10, BlackArchbishop = 11,
+                            BlackRook = 12, BlackChancellor = 13, BlackQueen = 14, BlackKing = 15;
+    static constexpr int8_t EmptySquare = 16;
+    static constexpr int8_t Border = -128;
+
+    static constexpr int32_t Rows = 8, Lines = 8, FirstPos = 48;
+    // Slots per ply region. Each region holds (Maxmoves - 2) / 2 entries:
+    // enough for every legal chess position (at most 218 moves); the add
+    // operations drop the excess of absurd set-up positions.
+    static constexpr int32_t Maxmoves = 512;
+    static constexpr int32_t Maxply = 80;
+
+    static constexpr int32_t BlackQueenRookPos = 48, BlackKingRookPos = 55;
+    static constexpr int32_t BlackQueenKnightPos = 49, BlackKingKnightPos = 54;
+    static constexpr int32_t BlackQueenBishopPos = 50, BlackKingBishopPos = 53;
+    static constexpr int32_t WhiteQueenRookPos = 160, WhiteKingRookPos = 167;
+    static constexpr int32_t WhiteQueenKnightPos = 161, WhiteKingKnightPos = 166;
+    static constexpr int32_t WhiteQueenBishopPos = 162, WhiteKingBishopPos = 165;
+
+    // ---- boardflags ---------------------------------------------------------
+    //   bit 0 (1)  WhiteCanCastleLong     bit 3 (8)   BlackCanCastleShort
+    //   bit 1 (2)  WhiteCanCastleShort    bit 4 (16)  White opening flag
+    //   bit 2 (4)  BlackCanCastleLong     bit 5 (32)  Black opening flag
+    static constexpr int32_t WhiteCanCastleLong = 1, WhiteCanCastleShort = 2;
+    static constexpr int32_t BlackCanCastleLong = 4, BlackCanCastleShort = 8;
+    static constexpr int32_t WhiteOpeningFlag = 16, BlackOpeningFlag = 32;
+
+    // ---- Move word ------------------------------------------------------------
+    //
+    //  31 30 29 28 27 26 25 24 23....20 19....16 15.......8 7........0
+    //  0  V  P  0  C  S  L  E  captured  piece    to-square  from-square
+    //
+    //  E epmask, L longcastlemask, S shortcastlemask, C captureflag,
+    //  P promotionmask, V virtualmovemask (never set).
+    // Castling is the rook "capturing" its own king: from = rook square,
+    // to = king square, captured = the own king.
+    static constexpr int32_t frommask = 0x000000FF;
+    static constexpr int32_t tomask = 0x0000FF00, tooffset = 8;
+    static constexpr int32_t piecemask = 0x000F0000, pieceoffset = 16;
+    static constexpr int32_t capturemask = 0x00F00000, captureoffset = 20;
+    static constexpr int32_t epmask = 0x01000000;
+    static constexpr int32_t longcastlemask = 0x02000000;
+    static constexpr int32_t shortcastlemask = 0x04000000;
+    static constexpr int32_t captureflag = 0x08000000;
+    static constexpr int32_t promotionmask = 0x20000000;
+    static constexpr int32_t virtualmovemask = 0x40000000;
+
+    static_assert((WhiteCanCastleLong << 25) == longcastlemask);
+    static_assert((BlackCanCastleLong << 23) == longcastlemask);
+    static_assert((WhiteCanCastleShort << 25) == shortcastlemask);
+    static_assert((BlackCanCastleShort << 23) == shortcastlemask);
+
+    static constexpr int32_t moveFrom(int32_t m) { return m & frommask; }
+    static constexpr int32_t moveTo(int32_t m) { return (m & tomask) >> tooffset; }
+    static constexpr int32_t movePiece(int32_t m) { return (m & piecemask) >> pieceoffset; }
+    static constexpr int32_t moveCapturedPiece(int32_t m) { return (m & capturemask) >> captureoffset; }
+    static constexpr bool moveIsCapture(int32_t m) { return (m & captureflag) != 0; }
+    static constexpr int32_t moveMvvLva(int32_t m) { return ((m >> 16) & 0x2877) ^ 7; }
+    static constexpr int32_t moveCreate(int32_t from, int32_t to, int32_t piece) {
+        return from | (to << 8) | (piece << 16);
+    }
+    static constexpr int32_t moveCreateCapture(int32_t from, int32_t to, int32_t piece, int32_t captured) {
+        return from | (to << 8) | (piece << 16) | (captured << 20) | captureflag;
+    }
+    // Parser only: the codes of EmptySquare and Border spill into the
+    // fields above; only bits 0-15 of the result are meaningful.
+    static constexpr int32_t moveCreateSpecial(int32_t from, int32_t to, int32_t piece, int32_t captured) {
+        return static_cast<int32_t>(static_cast<uint32_t>(from) | (static_cast<uint32_t>(to) << 8) |
+                                    (static_cast<uint32_t>(piece) << 16) |
+                                    (static_cast<uint32_t>(captured) << 20));
+    }
+    static constexpr bool isCastle(int32_t m) { return (m & (longcastlemask | shortcastlemask)) != 0; }
+    static constexpr bool isShortCastle(int32_t m) { return (m & shortcastlemask) != 0; }
+    static constexpr bool isLongCastle(int32_t m) { return (m & longcastlemask) != 0; }
+
+    // Bit index of a playing square: a8 = 0, h8 = 7, a1 = 56, h1 = 63.
+    static constexpr int32_t moveBitpos(int32_t s) { return (((s & 240) - FirstPos) >> 1) | (s & 7); }
+
+    // Front fills: every member plus the squares in front of it toward
+    // rank 8 (KSWhite, arithmetic right shifts) or toward rank 1 (KSBlack).
+    static constexpr uint64_t KSWhite(uint64_t x) {
+        int64_t v = static_cast<int64_t>(x);
+        v |= bits::sar64(v, 8);
+        v |= bits::sar64(v, 16);
+        v |= bits::sar64(v, 32);
+        return static_cast<uint64_t>(v);
+    }
+    static constexpr uint64_t KSBlack(uint64_t x) {
+        x |= x << 8;
+        x |= x << 16;
+        x |= x << 32;
+        return x;
+    }
+
+    static constexpr int32_t figval(int32_t piece) { return tables::figureValue[piece]; }
+
+    // ---- Fields -------------------------------------------------------------
+    int8_t squares[256];
+    int32_t whitekingpos = 0, blackkingpos = 0;
+    int32_t epsquare = 0;
+    int32_t ghostking = 0;
+    int32_t boardflags = 0;
+    int8_t fifty = 0;
+    int32_t ply = 0;
+    int32_t material = 0;
+    int32_t whitepieces = 0, blackpieces = 0;
+    uint64_t whitepawns = 0, blackpawns = 0;
+    int32_t hashLow = 0, hashHigh = 0;
+    int32_t hashcodes[16][128];
+    int32_t history[16][64];
+
+    // Move lists: region of ply p is movelist[p * Maxmoves .. +Maxmoves-1].
+    int32_t movelist[Maxply * Maxmoves];
+    int32_t movepointers[Maxply];
+    int32_t moveindex = 0, captureindex = 0;
+
+    // By-products of the most recent generation.
+    int32_t whitemat = 0, blackmat = 0, wpawneval = 0, bpawneval = 0;
+    bool onlywhiteking = false, onlyblackking = false, mate = false;
+    bool generatenocapture = true;
+
+    // ---- board/ -------------------------------------------------------------
+    // Builds the tables and the key table from seed; the board starts empty.
+    explicit Board13(uint64_t seed, int variant = 0);
+
+    void boardClear();
+    void historyClear();
+    void historyAge();
+
+    void addPiece(int32_t piece, int32_t square);
+    void delPiece(int32_t piece, int32_t square);
+
+    std::string move2String(int32_t move) const;
+    std::string movePrint(int32_t move) const;
+    int32_t moveParse(std::string_view text) const;
+
+    void doMove(int32_t move);
+    void undoMove(int32_t move);
+
+    // Places the position of a FEN placement field. Throws SetupError when
+    // the text ends before the placement is complete.
+    void boardSetup(std::string_view fen);
+
+    // ---- movegen/ -------------------------------------------------------------
+    int32_t isCheck(int32_t pos, int32_t colour) const;
+    bool isAttack(int32_t pos, int32_t to) const;
+    bool moveInterception(int32_t move1, int32_t move2) const;
+
+    void generateMovesAllPieces(int32_t colour);
+    void generateMoves1piece(int32_t piece, int32_t pos);
+    void generateMoves1dir(int32_t piece, int32_t pos, int32_t dir);
+    void generateMoves1long(int32_t piece, int32_t pos);
+    void generateWhitePawnMoves(int32_t pos);
+    void generateBlackPawnMoves(int32_t pos);
+    bool whiterookBonus(int32_t square) const;
+    bool blackrookBonus(int32_t square) const;
+
+    void moveListClear();
+    void moveAdd(int32_t move);
+    void moveAddCapture(int32_t move);
+    void moveAddVirtual(int32_t to, int32_t piece);
+    void moveFirst();
+    void moveLast();
+    int32_t moveNext();
+    int32_t moveNextCapture();
+    void moveRemove();
+
+    // Region base and cursor of the current ply.
+    int32_t regionBase() const { return ply * Maxmoves; }
+    int32_t& cursor() { return movepointers[ply]; }
+
+    // ---- eval/ ----------------------------------------------------------------
+    int32_t evalPawn(int32_t colour) const;
+    int32_t evalPassedPawns(uint64_t p, int32_t colour, int32_t sidetomove) const;
+    int32_t evalKing() const;
+    int32_t evalOpening();
+    int32_t evalcastle() const;
+    bool isDraw() const;
+};
+
+static_assert(Board13::moveBitpos(48) == 0 && Board13::moveBitpos(55) == 7 && Board13::moveBitpos(160) == 56 &&
+              Board13::moveBitpos(167) == 63);
+static_assert(Board13::moveCreate(148, 116, Board13::WhitePawn) == 0x7494);
+static_assert(Board13::moveMvvLva(Board13::moveCreateCapture(100, 52, 0, 14)) == 2151);

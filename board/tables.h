@@ -1,0 +1,86 @@
+// Fixed tables of the board, computed at compile time.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace tables {
+
+// Piece letters (codes 0-15), the digits 1-9 and 0, the files a-j and "/".
+// A look-up finds the first position, so "a", "b", "c" are black pieces.
+inline constexpr std::string_view figureCode = "PNBARCQKpnbarcqk1234567890abcdefghij/";
+static_assert(figureCode.size() == 37);
+
+// Material by piece code; entry 16 (EmptySquare) is 0. Archbishop and
+// chancellor count nothing.
+inline constexpr std::array<int32_t, 17> figureValue = {
+    90, 325, 325, 0, 500, 0, 945, 9000, -90, -325, -325, 0, -500, 0, -945, -9000, 0};
+
+// attackdir[128 + a - b]: 0 no relation, 1 knight jump, otherwise
+// (step + 32) | (64 if orthogonal), step leading from b toward a.
+inline constexpr std::array<int8_t, 256> attackdir = [] {
+    std::array<int8_t, 256> t{};
+    constexpr int steps[8] = {1, 17, 16, 15, -1, -17, -16, -15};
+    for (int step : steps) {
+        bool orth = step == 1 || step == -1 || step == 16 || step == -16;
+        int value = orth ? ((step + 32) | 64) : (step + 32);
+        for (int k = 1; k <= 7; k++) t[128 + k * step] = static_cast<int8_t>(value);
+    }
+    constexpr int knight[8] = {146, 161, 159, 142, 110, 95, 97, 114};
+    for (int i : knight) t[i] = 1;
+    return t;
+}();
+static_assert(attackdir[128] == 0 && attackdir[23] == 17 && attackdir[240] == 112);
+
+// slidemask[d]: the segment of a line with square difference d, both ends
+// included, relative to bit 0.
+inline constexpr std::array<uint64_t, 128> slidemask = [] {
+    std::array<uint64_t, 128> t{};
+    constexpr int pairs[4][2] = {{1, 1}, {15, 7}, {16, 8}, {17, 9}};
+    for (auto& p : pairs) {
+        int d = 0;
+        uint64_t mask = 1;
+        for (int k = 0; k < 7; k++) {
+            d += p[0];
+            mask |= mask << p[1];
+            t[d] = mask;
+        }
+    }
+    return t;
+}();
+static_assert(slidemask[32] == 0x10101 && slidemask[14] == 0 && slidemask[7] == 0xFF);
+
+// Structure value of a file mask: pawn islands minus one, 0 for no files,
+// and 2 for all eight files.
+inline constexpr std::array<int8_t, 256> pawnstructure = [] {
+    std::array<int8_t, 256> t{};
+    for (int m = 1; m < 256; m++) {
+        int islands = 0;
+        for (int f = 0; f < 8; f++)
+            if ((m >> f & 1) && !(f > 0 && (m >> (f - 1) & 1))) islands++;
+        t[m] = static_cast<int8_t>(islands - 1);
+    }
+    t[255] = 2;
+    return t;
+}();
+
+// Indexed by row of the bit index (0 = rank 8) plus 8 for Black.
+inline constexpr std::array<int8_t, 16> passerValue = {0, 125, 100, 80, 60, 40, 20, 0,
+                                                       0, 20,  40,  60, 80, 100, 125, 0};
+inline constexpr std::array<int8_t, 16> candidateValue = {0, 110, 70, 40, 20, 10, 10, 0,
+                                                          0, 10,  10, 20, 40, 70, 110, 0};
+
+inline constexpr uint64_t magic = 0x03f79d71b4cb0a89ULL;
+inline constexpr uint64_t m1 = 0x5555555555555555ULL;
+inline constexpr uint64_t m2 = 0x3333333333333333ULL;
+
+// De Bruijn bit-scan table for magic.
+inline constexpr std::array<int8_t, 64> magictable = [] {
+    std::array<int8_t, 64> t{};
+    for (int i = 0; i < 64; i++) t[((1ULL << i) * magic) >> 58] = static_cast<int8_t>(i);
+    return t;
+}();
+static_assert(magictable[((1ULL << 63) * magic) >> 58] == 63);
+
+}  // namespace tables

@@ -1,0 +1,47 @@
+// UCI9: the front end. Its polling loop reads input one character at a
+// time, assembles lines and hands each complete line to the interpreter.
+// The same loop is the idle loop and, re-entered from the search's time
+// check, the way "stop", "ponderhit", "isready" and "quit" reach a running
+// search on the one thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "search/Game14.h"
+#include "search/InputPoller.h"
+
+// A command line the interpreter cannot read: a missing token or a value
+// that is not a decimal 32-bit integer. It ends the program with
+// "UCI error! " and the description.
+class UCIError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class UCI9 final : public InputPoller {
+public:
+    static constexpr int32_t FORCED = 0, PONDER = 1, ANALYZE = 2, SEARCH = 3;
+    static constexpr int32_t WHITE = 0, BLACK = 8;
+
+    // Reads from standard input unless a source is given (tests, fuzzers).
+    explicit UCI9(Game14& game, platform::CharSource* source = nullptr);
+
+    void run() override;
+    void analyzeCommand(const std::string& line);
+
+    Game14& game;
+    platform::CharSource* input;
+    int c = 0;
+    std::string com;
+    std::vector<std::string> cmd;
+    bool stop = false;
+    int32_t state = FORCED;
+    int32_t turn = 0;
+
+private:
+    std::unique_ptr<platform::StdinSource> stdinSource;
+};

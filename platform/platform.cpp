@@ -1,0 +1,58 @@
+#include "platform/platform.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+namespace platform {
+
+namespace {
+std::ostream* out = &std::cout;
+}
+
+void writeLine(std::string_view text) {
+    out->write(text.data(), static_cast<std::streamsize>(text.size()));
+    out->put('\n');
+    out->flush();
+}
+
+void writeText(std::string_view text) {
+    out->write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+void setOutput(std::ostream* stream) { out = stream ? stream : &std::cout; }
+
+int64_t nowMillis() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void sleepMillis(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+bool StdinSource::ready() {
+    if (pending >= 0) return true;
+    if (ended) return false;
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0) return false;
+    if ((p.revents & (POLLIN | POLLHUP | POLLERR)) == 0) return false;
+    // Readable may mean end of input: read the byte now so that the end is
+    // never reported as ready.
+    unsigned char ch = 0;
+    if (::read(STDIN_FILENO, &ch, 1) != 1) {
+        ended = true;
+        return false;
+    }
+    pending = ch;
+    return true;
+}
+
+int StdinSource::read() {
+    int ch = pending;
+    pending = -1;
+    return ch;
+}
+
+}  // namespace platform

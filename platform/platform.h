@@ -1,0 +1,67 @@
+// Everything the engine needs from the operating system lives behind these
+// few calls: line output with flush, a monotonic millisecond clock, the idle
+// sleep and the non-blocking look at standard input. The rest of the engine
+// never touches a file descriptor.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Writes text and a line feed, then flushes, so the controller sees every
+// line at once.
+void writeLine(std::string_view text);
+
+// Writes text without ending the line (the key-check report is finished by
+// the next writeLine).
+void writeText(std::string_view text);
+
+// Redirects all output (tests capture it); nullptr restores standard output.
+void setOutput(std::ostream* stream);
+
+// Milliseconds from an arbitrary origin; only differences are meaningful.
+int64_t nowMillis();
+
+// The idle loop's pause between polls.
+void sleepMillis(int ms);
+
+// Source of input characters. The engine's reader polls standard input;
+// tests and fuzzers feed bytes from memory.
+class CharSource {
+public:
+    virtual ~CharSource() = default;
+    // True when one character can be read now without blocking. End of
+    // input is never ready.
+    virtual bool ready() = 0;
+    // Reads one character; only called after ready() returned true.
+    virtual int read() = 0;
+};
+
+// Standard input, read with a zero-timeout poll.
+class StdinSource final : public CharSource {
+public:
+    bool ready() override;
+    int read() override;
+
+private:
+    bool ended = false;
+    int pending = -1;
+};
+
+// Bytes from a string, handed out one at a time; empty once consumed.
+class StringSource final : public CharSource {
+public:
+    explicit StringSource(std::string bytes) : data(std::move(bytes)) {}
+    bool ready() override { return pos < data.size(); }
+    int read() override { return static_cast<unsigned char>(data[pos++]); }
+    void append(std::string_view more) { data.append(more); }
+
+private:
+    std::string data;
+    size_t pos = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test twice: in a normal (Release) build,
+# then under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh test
+jobs="$(nproc)"
+
+run_suite() {
+  local dir="$1"; shift
+  echo "== Building $dir" >&2
+  cmake -S . -B "$dir" "$@" >/dev/null
+  cmake --build "$dir" -j"$jobs" >/dev/null
+  echo "== Testing $dir" >&2
+  ctest --test-dir "$dir" --output-on-failure -j"$jobs"
+}
+
+run_suite build/release -DCMAKE_BUILD_TYPE=Release
+run_suite build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOBRIX_SANITIZE=ON

@@ -1,0 +1,148 @@
+// Game14: the game controller. It owns the state of the game (the move
+// history shared by the game record and the search, the clock fields the
+// front end sets) and runs the search on the one thread.
+//
+// Members are defined by subsystem:
+//   search/game.cpp        construction, initGame, move input, history
+//   search/reporting.cpp   clock, time budget, polls, output lines, print
+//   search/driver.cpp      search (iterative deepening)
+//   search/alphabeta.cpp   alphaBeta and its selective steps
+//   search/quiesce.cpp     Quiesc, adjustMateScore
+//   search/selector.cpp    MoveSelector, Killers
+//   eval/eval.cpp          Eval
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "board/Board13.h"
+#include "search/HashTable6.h"
+#include "search/InputPoller.h"
+
+class Game14 {
+public:
+    static constexpr int32_t MATESCORE = 32000;
+    static constexpr int32_t WHITE = 0, BLACK = 8;
+    static constexpr int32_t WhiteKing = 7, BlackKing = 15, WhiteKnight = 1;
+    static constexpr int8_t ALPHANODE = 1, BETANODE = 2, PVNODE = 3;
+    static constexpr int32_t PVMAX = 20;
+
+    // Slots of a move-history entry.
+    static constexpr int BEST = 0, ACTUAL = 1, HISTORY1 = 2, MOBILITY = 3, HISTORYMATE = 4, THREAT = 5,
+                         FLAGS = 6, LEGALS = 7;
+
+    // The history holds the longest game a controller can send (a game
+    // under the fifty-move rule lasts fewer than 12,000 plies) plus the
+    // deepest search line on top of it.
+    static constexpr int32_t Maxgameplies = 12000;
+    static constexpr int32_t Maxmovenumber = Maxgameplies + 2 * Board13::Maxply;
+
+    // ---- References ---------------------------------------------------------
+    Board13& b;
+    HashTable6& ht;
+    InputPoller* uci = nullptr;
+
+    // ---- Game state -----------------------------------------------------------
+    int32_t turn = 0;
+    std::vector<int32_t> movehistory;  // Maxmovenumber entries of 8 slots
+    int32_t historyindex = 0;
+
+    // ---- Clock and settings -------------------------------------------------
+    int32_t time = 300;
+    int32_t inc = 0;
+    int32_t moves = 0;
+    bool ponder = false;
+    bool stopflag = false;  // the "stop" field; stop() sets it
+    bool debug = false;
+    int8_t debugdepth = 2;
+    int32_t MAXMOVES = 0;
+
+    // ---- Search results and counters ----------------------------------------
+    int32_t bestmove = 0, pondermove = 0;
+    int8_t depth = 0;
+    int32_t maxply = 0;
+    int64_t counter = 0, qnodes = 0;
+    int32_t fullnodes = 0, captureextensions = 0;
+    int64_t starttime = 0, limit = 0, infoupdate = 0;
+    bool printflag = false;
+    std::string pv;
+    int8_t pvlenght = 0;
+    std::string infostring;
+    int32_t iidflag = 0;
+
+    // Noise under a node limit: uniform in [-3, 2], seeded once.
+    std::mt19937 noise;
+
+    // ---- search/game.cpp ------------------------------------------------------
+    Game14(Board13& board, HashTable6& table, uint32_t noiseSeed = 12345);
+    void initGame(bool newgame);
+    void move(const std::string& text);
+    void stop() { stopflag = true; }
+
+    void setHistory(int32_t index, int slot, int32_t value) {
+        if (index >= 0 && index < Maxmovenumber) movehistory[static_cast<size_t>(index) * 8 + slot] = value;
+    }
+    int32_t getHistory(int32_t index, int slot) const {
+        return (index >= 0 && index < Maxmovenumber) ? movehistory[static_cast<size_t>(index) * 8 + slot] : 0;
+    }
+    void clearHistory(int32_t index) {
+        for (int s = 0; s < 8; s++) setHistory(index, s, 0);
+    }
+
+    // ---- eval/eval.cpp --------------------------------------------------------
+    int32_t Eval(int32_t c);
+
+    // ---- search/reporting.cpp -------------------------------------------------
+    static int64_t now();
+    int32_t timelimit() const;
+    bool checkTime();
+    static std::string score(int32_t v);
+    std::string collectPV(int32_t side);
+    void print();
+    void printLine(int32_t k, int32_t value, int32_t move, int32_t depth, int32_t alpha, int32_t beta);
+    void progressLine(int32_t d, int32_t value, int64_t t, const std::string& variation);
+
+    // ---- search/driver.cpp ----------------------------------------------------
+    void search(int32_t colour);
+
+    // ---- search/alphabeta.cpp, search/quiesce.cpp -----------------------------
+    int32_t alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t colour, int32_t prevmove, int8_t node,
+                      int32_t bonus, int32_t killer, int8_t nullmove);
+    int32_t Quiesc(int32_t alpha, int32_t beta, int32_t colour, int32_t bonus);
+    static constexpr int32_t adjustMateScore(int32_t v) { return v < -31900 ? v + 1 : (v > 31900 ? v - 1 : v); }
+
+    // ---- search/selector.cpp --------------------------------------------------
+    // Hands out the moves of one node in stages: hash move, captures by
+    // value, killer, the rest by value. Lives on the node's stack.
+    class MoveSelector {
+    public:
+        // Full-width node: generates all moves.
+        MoveSelector(Game14& g, int32_t colour);
+        // Quiescence node: generates the capture side only.
+        MoveSelector(Game14& g, int32_t colour, int32_t unusedDepth);
+
+        int32_t selectMove(int32_t hashmove, int32_t killer, int32_t depth);
+        int32_t nextBest(int32_t type);
+        void shortCaptures(int32_t alpha, int32_t beta, int32_t depth);
+        void shortMoves(int32_t alpha, int32_t beta, int32_t depth);
+
+        Game14& g;
+        int32_t searchstate = 0;
+        int32_t c = 0;
+        int32_t score = -32000;
+        int32_t index = 0;
+    };
+
+    // Replies that refuted moves of one node, most frequent first.
+    class Killers {
+    public:
+        void insert(int32_t move, int32_t val);
+        int32_t getBest() const { return killer1; }
+
+        int32_t killer1 = 0, killer2 = 0, killer3 = 0;
+        int32_t val1 = 0, val2 = 0, val3 = 0;
+        int8_t count1 = 0, count2 = 0, count3 = 0;
+    };
+};

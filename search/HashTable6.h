@@ -1,0 +1,56 @@
+// HashTable6: transposition table and repetition marks in one array.
+//
+// Each entry is 8 signed 32-bit words (32 bytes), so a bucket of 4 entries
+// is one 128-byte block: a probe touches at most two cache lines.
+//
+//   word 0 KEY        hashHigh of the stored position
+//   word 1 MOVE       best move
+//   word 2 VALUE      score (mate scores stored as the node saw them)
+//   word 3 DEPTH      depth (bits 0-7) | bound type << 9 | age << 12
+//   word 4 KEY2       hashLow
+//   word 5 MOVE2      second move (a killer for the node's children)
+//   word 6 STATE      unused
+//   word 7 REPETITION hashLow of a position on the game or search path
+//
+// The key depends only on piece placement; the side to move enters through
+// the index, hashLow XOR a per-side mask. Replacement: the same position is
+// overwritten in place; otherwise the entry with the smallest age, and among
+// equal ages LOW before HIGH before EXACT (bits 8-27 of DEPTH compared).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class HashTable6 {
+public:
+    static constexpr int KEY = 0, MOVE = 1, VALUE = 2, DEPTH = 3, KEY2 = 4, MOVE2 = 5, STATE = 6,
+                         REPETITION = 7;
+    static constexpr int32_t FREE = 0, LOW = 1, HIGH = 2, EXACT = 3;
+    static constexpr int32_t GROUP = 3;
+    static constexpr int WORDS = 8;
+
+    // Allocates and clears entries (a power of two) and prints the
+    // construction line. The two further arguments are unused.
+    HashTable6(int32_t entries, int32_t unused1 = 0, int32_t unused2 = 0);
+
+    void initHash();
+    bool hashRead(int32_t hashL, int32_t hashH, int32_t depth1, int32_t alpha, int32_t beta, int32_t colour);
+    void hashStore(int32_t hashL, int32_t hashH, int32_t move1, int32_t val, int8_t depth1, int8_t type,
+                   int32_t move2, int32_t ply);
+    bool checkRepetition(int32_t hashL, int32_t colour);
+    void clearRepetition(int32_t hashL, int32_t colour);
+    void clearRepetitionAll();
+
+    int32_t sideMask(int32_t colour) const { return colour == 0 ? WHITEHASH : BLACKHASH; }
+    int32_t* entry(int32_t n) { return &e[static_cast<size_t>(n) * WORDS]; }
+
+    std::unique_ptr<int32_t[]> e;
+    int32_t entries = 0;
+    int32_t mainmask = 0;
+    int32_t WHITEHASH = 0, BLACKHASH = 0;
+    int32_t v = 0, m = 0, m2 = 0, f = 0;
+    bool hashok = false;
+    int32_t filled = 0;
+};
+
+static_assert(HashTable6::WORDS * sizeof(int32_t) * 4 == 128, "a bucket is 128 bytes");
