@@ -187,6 +187,9 @@ public:
     void historyClear();
     void historyAge();
 
+    // Fills hashcodes from the 48-bit generator seeded with seed.
+    void drawKeys(uint64_t seed);
+
     void addPiece(int32_t piece, int32_t square);
     void delPiece(int32_t piece, int32_t square);
 

@@ -1,7 +1,48 @@
-// Placeholder: replaced by the implementation.
+// Construction, clearing and the history table of the board.
+#include <algorithm>
+
 #include "board/Board13.h"
 
-Board13::Board13(uint64_t seed, int variant) { (void)seed; (void)variant; }
-void Board13::boardClear() {}
-void Board13::historyClear() {}
-void Board13::historyAge() {}
+Board13::Board13(uint64_t seed, int variant) {
+    (void)variant;  // standard chess only
+    whitepieces = 0;
+    blackpieces = 0;
+    ply = 0;
+    moveindex = 0;
+    captureindex = 0;
+    epsquare = 0;
+    ghostking = 0;
+    generatenocapture = true;
+    mate = false;
+    onlywhiteking = false;
+    onlyblackking = false;
+    // attackdir and slidemask are compile-time tables; only the keys are
+    // drawn here.
+    drawKeys(seed);
+    boardClear();
+    historyClear();
+    std::fill(std::begin(movelist), std::end(movelist), 0);
+    std::fill(std::begin(movepointers), std::end(movepointers), 0);
+}
+
+void Board13::boardClear() {
+    std::fill(std::begin(squares), std::end(squares), Border);
+    for (int32_t i = 0; i < Rows; i++)
+        for (int32_t j = 0; j < Lines; j++) squares[FirstPos + 16 * i + j] = EmptySquare;
+    material = 0;
+    whitepawns = 0;
+    blackpawns = 0;
+    whitepieces = 0;
+    blackpieces = 0;
+    hashLow = 0;
+    hashHigh = 0;
+}
+
+void Board13::historyClear() {
+    for (auto& row : history) std::fill(std::begin(row), std::end(row), 0);
+}
+
+void Board13::historyAge() {
+    for (auto& row : history)
+        for (int32_t& h : row) h = bits::sar32(h, 2);
+}

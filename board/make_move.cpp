@@ -1,5 +1,102 @@
-// Placeholder: replaced by the implementation.
+// Making and unmaking move words. The word carries everything needed to take
+// the move back; the caller keeps boardflags and fifty.
 #include "board/Board13.h"
 
-void Board13::doMove(int32_t move) { (void)move; }
-void Board13::undoMove(int32_t move) { (void)move; }
+void Board13::doMove(int32_t move) {
+    const int32_t p = movePiece(move);
+    const int32_t from = moveFrom(move);
+    const int32_t to = moveTo(move);
+    delPiece(p, from);
+    if ((move & 0x7F000000) == 0) {
+        addPiece(p, to);
+        const int32_t rows = move & 0xFF0F0;
+        if (rows == 0x7090)
+            epsquare = to + 16;
+        else if (rows == 0x86040)
+            epsquare = to - 16;
+        else
+            epsquare = 0;
+        fifty = (p & 7) == 0 ? int8_t{0} : bits::inc8(fifty);
+    } else {
+        const int8_t before = fifty;
+        if (move & captureflag) {
+            fifty = 0;
+            if (move & epmask) {
+                if (p == WhitePawn)
+                    delPiece(BlackPawn, to + 16);
+                else
+                    delPiece(WhitePawn, to - 16);
+            } else {
+                delPiece(moveCapturedPiece(move), to);
+            }
+        }
+        if (move & promotionmask) {
+            addPiece(p | WhiteQueen, to);
+            fifty = 0;
+        } else if (!isCastle(move)) {
+            addPiece(p, to);
+        } else {
+            // The rook "took" its own king; put both on their castled squares.
+            const int32_t king = moveCapturedPiece(move);
+            fifty = bits::inc8(before);
+            if (move & longcastlemask) {
+                addPiece(p, to - 1);
+                addPiece(king, to - 2);
+                ghostking = to - 1;
+            } else {
+                addPiece(p, to + 1);
+                addPiece(king, to + 2);
+                ghostking = to + 1;
+            }
+            if ((p & Black) == 0)
+                boardflags &= ~(WhiteCanCastleLong | WhiteCanCastleShort);
+            else
+                boardflags &= ~(BlackCanCastleLong | BlackCanCastleShort);
+        }
+    }
+    if (boardflags & (WhiteCanCastleLong | WhiteCanCastleShort | BlackCanCastleLong | BlackCanCastleShort)) {
+        if (p == WhiteKing) boardflags &= ~(WhiteCanCastleLong | WhiteCanCastleShort);
+        if (p == BlackKing) boardflags &= ~(BlackCanCastleLong | BlackCanCastleShort);
+        if (from == BlackQueenRookPos || to == BlackQueenRookPos) boardflags &= ~BlackCanCastleLong;
+        if (from == BlackKingRookPos || to == BlackKingRookPos) boardflags &= ~BlackCanCastleShort;
+        if (from == WhiteQueenRookPos || to == WhiteQueenRookPos) boardflags &= ~WhiteCanCastleLong;
+        if (from == WhiteKingRookPos || to == WhiteKingRookPos) boardflags &= ~WhiteCanCastleShort;
+    }
+    ply++;
+}
+
+void Board13::undoMove(int32_t move) {
+    const int32_t p = movePiece(move);
+    const int32_t from = moveFrom(move);
+    const int32_t to = moveTo(move);
+    ply--;
+    if ((move & 0x7F000000) == 0) {
+        delPiece(p, to);
+    } else {
+        const int32_t captured = moveCapturedPiece(move);
+        if (move & promotionmask) {
+            delPiece(p | WhiteQueen, to);
+        } else if (!isCastle(move)) {
+            delPiece(p, to);
+        } else if (move & longcastlemask) {
+            delPiece(p, to - 1);
+            delPiece(captured, to - 2);
+        } else {
+            delPiece(p, to + 1);
+            delPiece(captured, to + 2);
+        }
+        if (move & captureflag) {
+            if (move & epmask) {
+                if (p == WhitePawn)
+                    addPiece(BlackPawn, to + 16);
+                else
+                    addPiece(WhitePawn, to - 16);
+            } else {
+                addPiece(captured, to);
+            }
+        }
+    }
+    addPiece(p, from);
+    epsquare = 0;
+    ghostking = 0;
+}
