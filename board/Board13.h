@@ -64,7 +64,7 @@ public:
     static constexpr int8_t Border = -128;
 
     static constexpr int32_t Rows = 8, Lines = 8, FirstPos = 48;
-    // Slots per ply region. Each region holds (Maxmoves - 2) / 2 entries:
+    // Slots per ply region. Each region holds (Maxmoves - 4) / 2 entries:
     // enough for every legal chess position (at most 218 moves); the add
     // operations drop the excess of absurd set-up positions.
     static constexpr int32_t Maxmoves = 512;
@@ -232,6 +232,53 @@ public:
     int32_t regionBase() const { return ply * Maxmoves; }
     int32_t& cursor() { return movepointers[ply]; }
 
+private:
+    // ---- movegen/ inline bodies of the list adds ------------------------------
+    // The generator adds a move in its innermost loops; these keep that free
+    // of calls. An entry goes in only while both end markers keep slots of
+    // their own, so an absurd position drops its excess entries.
+    static constexpr int32_t entryRoom = 6;
+    // Square difference of a king step (+-1, +-15, +-16, +-17).
+    static constexpr bool kingStep(int32_t d) {
+        return static_cast<uint32_t>(d + 17) <= 34 && ((0x700050007ULL >> (d + 17)) & 1) != 0;
+    }
+    void addVirtualEntry(int32_t to, int32_t piece) {
+        if (to == ghostking) mate = true;
+        if ((piece & Black) == 0)
+            whitemat = bits::add32(whitemat, kingStep(to - blackkingpos) ? 24 : 4);
+        else
+            blackmat = bits::add32(blackmat, kingStep(to - whitekingpos) ? 24 : 4);
+    }
+    void addQuietEntry(int32_t move) {
+        const int32_t to = moveTo(move), piece = movePiece(move);
+        if (captureindex - moveindex >= entryRoom) {
+            movelist[moveindex + 1] = move;
+            movelist[moveindex + 2] = history[piece][moveBitpos(to)];
+            moveindex += 2;
+        }
+        addVirtualEntry(to, piece);
+    }
+    void addCaptureEntry(int32_t move) {
+        const int32_t to = moveTo(move);
+        if (captureindex - moveindex >= entryRoom) {
+            movelist[captureindex - 1] = move;
+            movelist[captureindex - 2] = moveMvvLva(move);
+            captureindex -= 2;
+        }
+        // A king taken: captured type 7, capture flag, no ep or castling flag
+        // (a castling word "takes" its own king).
+        if ((move & 0x0F700000) == 0x08700000 || to == ghostking) mate = true;
+        // The mover's opponent gains unless a pawn of the mover covers to.
+        if (move & 0x80000) {
+            if (squares[to - 15] != BlackPawn && squares[to - 17] != BlackPawn)
+                whitemat = bits::add32(whitemat, 16);
+        } else {
+            if (squares[to + 15] != WhitePawn && squares[to + 17] != WhitePawn)
+                blackmat = bits::add32(blackmat, 16);
+        }
+    }
+
+public:
     // ---- eval/ ----------------------------------------------------------------
     int32_t evalPawn(int32_t colour) const;
     int32_t evalPassedPawns(uint64_t p, int32_t colour, int32_t sidetomove) const;

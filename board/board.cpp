@@ -12,6 +12,11 @@ Board13::Board13(uint64_t seed, int variant) {
     captureindex = 0;
     epsquare = 0;
     ghostking = 0;
+    // Until a position places its kings the king squares are their home
+    // squares, not 0: a position set up without a king keeps them, and the
+    // check test and the evaluation look around them on the board.
+    whitekingpos = WhiteKingRookPos - 3;
+    blackkingpos = BlackKingRookPos - 3;
     generatenocapture = true;
     mate = false;
     onlywhiteking = false;

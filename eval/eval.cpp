@@ -1,4 +1,80 @@
-// Placeholder: replaced by the implementation.
+// Static evaluation from the side to move's point of view. Mobility, pawn
+// advance and the bare-king flags are what the last generations left on the
+// board, and the history mobility comes from the two nodes above, so the
+// score of a position depends on the path that reached it.
+#include <random>
+
+#include "eval/bitops.h"
 #include "search/Game14.h"
 
-int32_t Game14::Eval(int32_t c) { (void)c; return 1; }
+using evalbits::isGT;
+using evalbits::select;
+
+namespace {
+
+constexpr int32_t absv(int32_t v) { return v < 0 ? -v : v; }
+
+// Queens + rooks + bishops + knights of a packed count word.
+constexpr int32_t pieceCount(int32_t count) {
+    return (count >> 14) + ((count >> 10) & 3) + ((count >> 6) & 3) + ((count >> 4) & 3);
+}
+
+constexpr int32_t bishopPair(int32_t count) { return select(isGT((count >> 6) & 3, 1), 0, 25); }
+
+constexpr bool loneMinor(int32_t count) { return count == 16 || count == 64; }
+
+}  // namespace
+
+int32_t Game14::Eval(int32_t c) {
+    if (b.onlywhiteking && b.onlyblackking) return 0;
+
+    const int32_t wp = b.whitepieces, bp = b.blackpieces;
+    const bool white = c == 0;
+
+    // Without pawns (or with all eight: the count spills into bit 3) the side
+    // ahead brings its king to the other king and drives that one off the
+    // centre. Black's point of view.
+    int32_t k = 0;
+    if ((wp & 7) == 0 && (bp & 7) == 0 && b.material != 0) {
+        const int32_t wf = b.whitekingpos & 7, wr = b.whitekingpos >> 4;
+        const int32_t bf = b.blackkingpos & 7, br = b.blackkingpos >> 4;
+        const int32_t between = absv(wf - bf) + absv(wr - br);
+        if (b.material < 0)
+            k = -between + absv(4 - wf) + absv(4 - wr);
+        else
+            k = between - (absv(4 - bf) + absv(4 - br));
+    }
+
+    const int32_t n = pieceCount(wp) - pieceCount(bp);
+    const bool bOnly = (bp & -8) == 0;
+    const bool wOnly = (wp & -8) == 0;
+
+    const int32_t h =
+        bits::sub32(getHistory(historyindex - 2, MOBILITY), getHistory(historyindex - 1, MOBILITY)) / 2;
+
+    const int32_t w = 50 * n + bishopPair(wp) - bishopPair(bp) - b.evalcastle() + b.material + b.evalPawn(c) +
+                      b.evalKing() + b.evalOpening() - 16 * k + bits::sub32(b.whitemat, b.blackmat) / 16 +
+                      b.wpawneval - b.bpawneval;
+
+    int32_t e = white ? h + w : h - w;
+
+    // Pure pawn endings: a clear lead is worth more, since it usually queens.
+    if (bOnly && wOnly) {
+        if (e > 50)
+            e += 150;
+        else if (e < -50)
+            e -= 150;
+    }
+    const bool ownOnly = white ? wOnly : bOnly, oppOnly = white ? bOnly : wOnly;
+    if (oppOnly && !ownOnly) e += 50;
+    if (ownOnly && !oppOnly) e -= 50;
+
+    // A lone knight or bishop cannot win against a lone pawn; keep the score
+    // next to the draw, leaning to the pawn side.
+    if (loneMinor(wp) && bp == 1) e = white ? -1 : 1;
+    if (loneMinor(bp) && wp == 1) e = white ? 1 : -1;
+
+    if (e == 0) return 1;  // 0 is kept for draws
+    if (MAXMOVES != 0) e += std::uniform_int_distribution<int32_t>(-3, 2)(noise);
+    return e;
+}

@@ -1,5 +1,140 @@
-// Placeholder: replaced by the implementation.
+// Pawn structure: islands, isolated, backward, candidate and passed pawns,
+// all from the two pawn sets with 64-bit arithmetic. Nothing is cached: the
+// terms are recomputed at every evaluation.
+//
+// Bit index 8 * (8 - rank) + file: White advances toward lower bits,
+// Black toward higher ones; row = index >> 3 (0 is rank 8).
 #include "board/Board13.h"
+#include "eval/bitops.h"
 
-int32_t Board13::evalPawn(int32_t colour) const { (void)colour; return 0; }
-int32_t Board13::evalPassedPawns(uint64_t p, int32_t colour, int32_t sidetomove) const { (void)p; (void)colour; (void)sidetomove; return 0; }
+using evalbits::deBruijn;
+using evalbits::dist;
+using evalbits::isGT;
+using evalbits::popCount;
+using evalbits::select;
+
+namespace {
+
+constexpr uint64_t FileA = 0x0101010101010101ULL;
+constexpr uint64_t NotFileA = ~FileA;
+constexpr uint64_t NotFileH = ~(FileA << 7);
+constexpr uint64_t InnerFiles = 0x7e7e7e7e7e7e7e7eULL;
+
+// Squares of the files next to the file of bit q, on every rank.
+constexpr uint64_t neighbourFiles(int32_t q) {
+    uint64_t pattern = (0x15555554u >> (4 * (q & 7))) & 7;  // relative to file - 1
+    uint64_t m = pattern * FileA;
+    return (q & 7) == 0 ? m >> 1 : m << ((q & 7) - 1);
+}
+static_assert(neighbourFiles(0) == FileA << 1 && neighbourFiles(7) == FileA << 6 &&
+              neighbourFiles(60) == ((FileA << 3) | (FileA << 5)));
+
+// Rows 0..r-1 (ahead of a white pawn on row r) and rows r..7 (its rank and behind).
+constexpr uint64_t rowsBefore(int32_t r) { return (1ULL << (8 * r)) - 1; }
+constexpr uint64_t rowsFrom(int32_t r) { return ~rowsBefore(r); }
+// Rows 0..r (a black pawn's rank and behind it).
+constexpr uint64_t rowsUpTo(int32_t r) { return ~0ULL >> (56 - 8 * r); }
+static_assert(rowsUpTo(7) == ~0ULL && rowsUpTo(0) == 0xFF && rowsBefore(0) == 0 &&
+              rowsFrom(7) == 0xFFULL << 56);
+
+// Files held by pawns, as an 8-bit mask, and the files among them with no
+// neighbour file held.
+struct Files {
+    int32_t mask, isolated;
+};
+constexpr Files files(int32_t mask) { return {mask, mask & ~(mask >> 1) & ~(mask << 1) & 0xFF}; }
+
+constexpr uint64_t onFiles(int32_t fileset) { return static_cast<uint64_t>(fileset) * FileA; }
+
+// Candidate passed pawns of one side: not passed, no enemy pawn ahead on the
+// file, at least as many own pawns level or behind on the neighbour files as
+// enemy pawns ahead on them, and at least as many defenders as attackers.
+int32_t candidates(uint64_t set, uint64_t own, uint64_t enemy, bool white) {
+    int32_t sum = 0;
+    while (set) {
+        uint64_t bit = set & ~(set - 1);
+        set ^= bit;
+        int32_t q = deBruijn(bit);
+        int32_t r = q >> 3;
+        uint64_t nf = neighbourFiles(q);
+        uint64_t behind, ahead, defenders, attackers;
+        if (white) {
+            behind = rowsFrom(r);
+            ahead = rowsBefore(r);
+            defenders = ((bit << 7) & NotFileH) | ((bit << 9) & NotFileA);
+            attackers = ((bit >> 7) & NotFileA) | ((bit >> 9) & NotFileH);
+        } else {
+            behind = rowsUpTo(r);
+            ahead = ~behind;
+            defenders = ((bit >> 7) & NotFileA) | ((bit >> 9) & NotFileH);
+            attackers = ((bit << 7) & NotFileH) | ((bit << 9) & NotFileA);
+        }
+        int32_t supporters = popCount(own & nf & behind);
+        int32_t opponents = popCount(enemy & nf & ahead);
+        int32_t ok = (1 - isGT(opponents, supporters)) &
+                     (1 - isGT(popCount(enemy & attackers), popCount(own & defenders)));
+        sum += select(ok, 0, tables::candidateValue[r + (white ? 0 : 8)]);
+    }
+    return sum;
+}
+
+}  // namespace
+
+int32_t Board13::evalPassedPawns(uint64_t p, int32_t colour, int32_t sidetomove) const {
+    const bool white = colour == White;
+    const int32_t own = moveBitpos(white ? whitekingpos : blackkingpos);
+    const int32_t enemy = moveBitpos(white ? blackkingpos : whitekingpos);
+    const int32_t enemyOnlyPawns = ((white ? blackpieces : whitepieces) & -8) == 0;
+    const int32_t blackToMove = sidetomove != White;
+    int32_t sum = 0;
+    uint64_t rest = p;
+    while (rest) {
+        uint64_t bit = rest & ~(rest - 1);
+        rest ^= bit;
+        int32_t q = deBruijn(bit);
+        uint64_t file = FileA << (q & 7);
+        uint64_t front = white ? file & (bit - 1) : file & ((~0ULL << q) << 1);
+        if (p & front) continue;  // of doubled passers only the front one counts
+        sum += tables::passerValue[(q >> 3) + (white ? 0 : 8)] + 3 * (dist(q, enemy) - dist(q, own));
+        int32_t z = white ? (q & 7) : 56 + (q & 7);
+        int32_t escapes = white ? isGT(dist(enemy, z), dist(q, z) + blackToMove)
+                                : isGT(dist(enemy, z) + blackToMove, dist(q, z) + 1);
+        sum += select(escapes & enemyOnlyPawns, 0, 700);
+    }
+    return sum;
+}
+
+int32_t Board13::evalPawn(int32_t colour) const {
+    // Front fills: White's pawns with the squares ahead of them, Black's likewise.
+    const uint64_t wfill = KSWhite(whitepawns);
+    const uint64_t bfill = KSBlack(blackpawns);
+
+    const Files wf = files(static_cast<int32_t>(wfill & 0xFF));
+    const Files bf = files(static_cast<int32_t>(bfill >> 56));
+    const int32_t s =
+        tables::pawnstructure[wf.mask & ~wf.isolated] - tables::pawnstructure[bf.mask & ~bf.isolated];
+
+    const uint64_t wIsolated = whitepawns & onFiles(wf.isolated);
+    const uint64_t bIsolated = blackpawns & onFiles(bf.isolated);
+    const int32_t i = popCount(wIsolated) - popCount(bIsolated);
+
+    // Backward: no own pawn level or behind on a neighbour file, file not
+    // isolated, not blocked by an enemy pawn ahead, not an edge file.
+    const uint64_t wBackward =
+        ~(wfill >> 1) & ~(wfill << 1) & (whitepawns & ~wIsolated) & ~bfill & InnerFiles;
+    const uint64_t bBackward =
+        ~(bfill >> 1) & ~(bfill << 1) & (blackpawns & ~bIsolated) & ~wfill & InnerFiles;
+    const int32_t k = popCount(wBackward) - popCount(bBackward);
+
+    // Passed: no enemy pawn ahead on the own or a neighbour file.
+    const uint64_t wPassed = whitepawns & ~((bfill << 7) & NotFileH) & ~((bfill << 9) & NotFileA) & ~bfill;
+    const uint64_t bPassed = blackpawns & ~((wfill >> 9) & NotFileH) & ~((wfill >> 7) & NotFileA) & ~wfill;
+
+    const int32_t cw = candidates(whitepawns & ~wPassed & ~bfill, whitepawns, blackpawns, true);
+    const int32_t cb = candidates(blackpawns & ~bPassed & ~wfill, blackpawns, whitepawns, false);
+
+    const int32_t pw = evalPassedPawns(wPassed, White, colour);
+    const int32_t pb = evalPassedPawns(bPassed, Black, colour);
+
+    return cw - cb + pw - pb - 10 * s - 15 * i - 30 * k;
+}

@@ -43,5 +43,13 @@ public:
     int32_t turn = 0;
 
 private:
+    // Token i of cmd; a missing token is a UCIError.
+    const std::string& token(size_t i) const;
+    void position();
+    void go();
+    // Plays cmd[first..] as game moves, flipping turn for each.
+    void playMoves(size_t first);
+    void quit();
+
     std::unique_ptr<platform::StdinSource> stdinSource;
 };

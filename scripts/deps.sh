@@ -12,6 +12,10 @@ have_cmd make || need+=(make)
 if [ "${1:-}" = test ]; then
   [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
   [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
+  have_cmd node || need+=(nodejs)
+  have_cmd npm || need+=(npm)
+  have_cmd clang++ || need+=(clang)
+  ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || need+=(libclang-rt-14-dev)
 fi
 
 [ ${#need[@]} -eq 0 ] && exit 0

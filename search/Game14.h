@@ -58,6 +58,8 @@ public:
     bool debug = false;
     int8_t debugdepth = 2;
     int32_t MAXMOVES = 0;
+    // Last iteration of a search outside debug mode (the bench lowers it).
+    int32_t depthlimit = 64;
 
     // ---- Search results and counters ----------------------------------------
     int32_t bestmove = 0, pondermove = 0;
@@ -112,6 +114,55 @@ public:
                       int32_t bonus, int32_t killer, int8_t nullmove);
     int32_t Quiesc(int32_t alpha, int32_t beta, int32_t colour, int32_t bonus);
     static constexpr int32_t adjustMateScore(int32_t v) { return v < -31900 ? v + 1 : (v > 31900 ? v - 1 : v); }
+
+    // Search internals (search/alphabeta.cpp, search/driver.cpp).
+    // The poll after each move of a full-width node: node limit, clock,
+    // input. True when the node must return at once.
+    bool searchPoll();
+    // Whether move is a legal move of colour in the current position
+    // (generated here, and the king not left capturable). Leaves the
+    // position and the generation by-products as they were.
+    bool isLegalMove(int32_t move, int32_t colour);
+    // Adds the ordering credit of a move reached at depth to the board's
+    // history counter, saturating so that no counter turns negative.
+    void historyCredit(int32_t move, int32_t depth);
+    // First root move of this search that scored above -31900: the answer
+    // when the search stops before any root report.
+    int32_t rootmove = 0;
+
+    // Conditions of the selective steps, as the node applies them.
+    // A king move (castling included) may have left that king capturable,
+    // which only this node's generation finds out: the cutoffs that come
+    // before it must not hide such a move behind a score.
+    static bool afterKingMove(int32_t prevmove) {
+        return (Board13::movePiece(prevmove) & 7) == 7 || Board13::isCastle(prevmove);
+    }
+    // Static cutoff: one ply above the horizon, far above beta.
+    static bool staticCutoff(int32_t e, int32_t beta, int32_t depth, bool check, int32_t prevmove) {
+        return e - 50 > beta && depth == 1 && !check && !afterKingMove(prevmove);
+    }
+    // Recapture extension: this move and the own move two plies up both
+    // took a piece other than a pawn (or castled).
+    bool recaptureExtends(int32_t prevmove, bool check, int8_t nullmove, int32_t h) const;
+    // Null move: deep enough, not in check, some piece besides pawns and
+    // kings on the board, the static score at beta, and a real move before.
+    bool nullMoveAllowed(int32_t depth, bool check, int32_t e, int32_t beta, int32_t h, int32_t prevmove) const;
+    // Threat extension: the move that led here attacks the piece the stored
+    // move would move, and losing the difference would drop below alpha.
+    bool threatExtends(int32_t prevmove, int32_t hashmove, bool check, bool captureExtended, int32_t e,
+                       int32_t alpha) const;
+    // Internal iterative deepening: an expected exact or cut node without a
+    // stored move, with more than 2 plies to go.
+    static bool iidApplies(int8_t node, int32_t hashmove, int32_t depth) {
+        return (node == PVNODE || node == BETANODE) && hashmove == 0 && depth > 2;
+    }
+    // Late-move reduction: a quiet move from the selector's last stage at a
+    // node that has not raised alpha after three moves that counted.
+    static bool lmrApplies(int8_t node, int32_t depth, int8_t legalmoves, bool check, int32_t move,
+                           int32_t searchstate, int8_t nullmove) {
+        return node == ALPHANODE && depth > 4 && legalmoves >= 3 && !check && !Board13::moveIsCapture(move) &&
+               searchstate >= 5 && nullmove == 0;
+    }
 
     // ---- search/selector.cpp --------------------------------------------------
     // Hands out the moves of one node in stages: hash move, captures by

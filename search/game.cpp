@@ -1,6 +1,105 @@
-// Placeholder: replaced by the implementation.
+// Game controller: construction, a new game and the input of game moves.
+#include <string>
+
+#include "platform/platform.h"
 #include "search/Game14.h"
 
-Game14::Game14(Board13& board, HashTable6& table, uint32_t noiseSeed) : b(board), ht(table), noise(noiseSeed) { movehistory.assign(static_cast<size_t>(Maxmovenumber) * 8, 0); }
-void Game14::initGame(bool newgame) { (void)newgame; }
-void Game14::move(const std::string& text) { (void)text; }
+namespace {
+constexpr const char* StartPosition = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w";
+constexpr const char* PromotionLetters = "pnbarcqk";
+}  // namespace
+
+Game14::Game14(Board13& board, HashTable6& table, uint32_t noiseSeed)
+    : b(board), ht(table), noise(noiseSeed) {
+    movehistory.assign(static_cast<size_t>(Maxmovenumber) * 8, 0);
+    historyindex = 0;
+    // Piece codes 3 and 5 never stand on a standard board, so their keys
+    // on square 0 are free to tell the sides apart in the table index.
+    ht.WHITEHASH = b.hashcodes[3][0];
+    ht.BLACKHASH = b.hashcodes[5][0];
+}
+
+void Game14::initGame(bool newgame) {
+    b.boardSetup(StartPosition);
+    b.boardflags = Board13::WhiteCanCastleLong | Board13::WhiteCanCastleShort | Board13::BlackCanCastleLong |
+                   Board13::BlackCanCastleShort | Board13::WhiteOpeningFlag | Board13::BlackOpeningFlag;
+    turn = WHITE;
+    historyindex = 0;
+    clearHistory(0);
+    ht.filled = 0;
+    if (newgame)
+        ht.initHash();
+    else
+        ht.clearRepetitionAll();
+    b.historyClear();
+    b.fifty = 0;
+}
+
+void Game14::move(const std::string& input) {
+    // The search pushes its line on top of the game's entries; a game that
+    // filled its share of the history takes no more moves.
+    if (historyindex >= Maxgameplies) return;
+
+    b.generatenocapture = true;
+    const int32_t epsquare = b.epsquare, ghostking = b.ghostking;
+    b.generateMovesAllPieces(turn);
+    b.moveLast();
+
+    // Castling arrives as the king's move; the board knows it as the rook
+    // moving onto its own king.
+    std::string text = input;
+    if (b.squares[Board13::WhiteKingRookPos - 3] == WhiteKing) {
+        if (text == "e1g1") text = "h1e1";
+        if (text == "e1c1") text = "a1e1";
+    }
+    if (b.squares[Board13::BlackKingRookPos - 3] == BlackKing) {
+        if (text == "e8g8") text = "h8e8";
+        if (text == "e8c8") text = "a8e8";
+    }
+
+    const int32_t parsed = b.moveParse(text);
+    int32_t found = 0;
+    if (parsed != -1) {
+        for (int32_t mv = b.moveNext(); mv != 0; mv = b.moveNext()) {
+            if ((mv & 0xFFFF) == (parsed & 0xFFFF)) {
+                found = mv;
+                break;
+            }
+        }
+    }
+
+    if (found == 0) {
+        platform::writeLine("info string Illegal move: " + text);
+        std::string list = "info string Movelist: ";
+        b.moveLast();
+        for (int32_t mv = b.moveNext(); mv != 0; mv = b.moveNext()) list += b.movePrint(mv) + " ";
+        platform::writeLine(list);
+        // The generation consumed them; the position must stay as it was.
+        b.epsquare = epsquare;
+        b.ghostking = ghostking;
+        return;
+    }
+
+    b.doMove(found);
+    b.ply -= 1;  // the game position stays at ply 0
+    setHistory(historyindex, BEST, found);
+    historyindex++;
+    ht.checkRepetition(b.hashLow, turn >> 3);
+    turn = 8 - turn;
+
+    // The generator promotes to a queen; another letter swaps the piece.
+    if (input.size() == 5 && (found & Board13::promotionmask) != 0) {
+        const std::string_view letters = PromotionLetters;
+        const size_t type = letters.find(input[4]);
+        if (type != std::string_view::npos) {
+            const int32_t colour = turn == WHITE ? BLACK : WHITE;
+            const int32_t queen = Board13::WhiteQueen + colour;
+            const int32_t chosen = static_cast<int32_t>(type) + colour;
+            const int32_t to = Board13::moveTo(found);
+            if (chosen != queen) {
+                b.delPiece(queen, to);
+                b.addPiece(chosen, to);
+            }
+        }
+    }
+}

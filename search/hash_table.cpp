@@ -1,10 +1,82 @@
-// Placeholder: replaced by the implementation.
+#include <algorithm>
+#include <string>
+
+#include "board/bits.h"
+#include "platform/platform.h"
 #include "search/HashTable6.h"
 
-HashTable6::HashTable6(int32_t entries_, int32_t unused1, int32_t unused2) { (void)entries_; (void)unused1; (void)unused2; }
-void HashTable6::initHash() {}
-bool HashTable6::hashRead(int32_t hashL, int32_t hashH, int32_t depth1, int32_t alpha, int32_t beta, int32_t colour) { (void)hashL; (void)hashH; (void)depth1; (void)alpha; (void)beta; (void)colour; return false; }
-void HashTable6::hashStore(int32_t hashL, int32_t hashH, int32_t move1, int32_t val, int8_t depth1, int8_t type, int32_t move2, int32_t ply) { (void)hashL; (void)hashH; (void)move1; (void)val; (void)depth1; (void)type; (void)move2; (void)ply; }
-bool HashTable6::checkRepetition(int32_t hashL, int32_t colour) { (void)hashL; (void)colour; return false; }
-void HashTable6::clearRepetition(int32_t hashL, int32_t colour) { (void)hashL; (void)colour; }
-void HashTable6::clearRepetitionAll() {}
+HashTable6::HashTable6(int32_t entries_, int32_t unused1, int32_t unused2)
+    : e(new int32_t[static_cast<size_t>(entries_) * WORDS]), entries(entries_), mainmask(entries_ - 1) {
+    (void)unused1;
+    (void)unused2;
+    platform::writeLine("info string Hash size = " + std::to_string(entries));
+    initHash();
+}
+
+void HashTable6::initHash() { std::fill_n(e.get(), static_cast<size_t>(entries) * WORDS, 0); }
+
+bool HashTable6::hashRead(int32_t hashL, int32_t hashH, int32_t depth1, int32_t alpha, int32_t beta,
+                          int32_t colour) {
+    const int32_t bucket = (mainmask & (hashL ^ sideMask(colour))) & ~GROUP;
+    for (int32_t n = bucket; n <= bucket + GROUP; n++) {
+        const int32_t* t = entry(n);
+        const int32_t type = bits::sar32(t[DEPTH], 9) & 3;
+        if (t[KEY] != hashH || t[KEY2] != hashL || type == FREE) continue;
+        m = t[MOVE];
+        m2 = t[MOVE2];
+        v = t[VALUE];
+        f = type;
+        hashok = true;
+        if ((t[DEPTH] & 255) >= depth1) {
+            if (f == LOW) hashok = v <= alpha;
+            if (f == HIGH) hashok = v >= beta;
+        } else {
+            hashok = false;
+        }
+        return true;
+    }
+    return false;
+}
+
+void HashTable6::hashStore(int32_t hashL, int32_t hashH, int32_t move1, int32_t val, int8_t depth1,
+                           int8_t type, int32_t move2, int32_t ply) {
+    // The side to move comes from the colour bit of the best move's piece.
+    const int32_t colour = (move1 >> 19) & 1;
+    const int32_t bucket = (mainmask & (hashL ^ sideMask(colour))) & ~GROUP;
+    int32_t target = bucket;
+    for (int32_t n = bucket; n <= bucket + GROUP; n++) {
+        const int32_t* t = entry(n);
+        if (t[KEY] == hashH && t[KEY2] == hashL) {
+            target = n;
+            break;
+        }
+        // Age first, then bound type: the lowest of bits 8-27 goes.
+        if ((t[DEPTH] & 0x0FFFFF00) < (entry(target)[DEPTH] & 0x0FFFFF00)) target = n;
+    }
+    int32_t* t = entry(target);
+    if ((bits::sar32(t[DEPTH], 9) & 3) == FREE) filled++;
+    t[KEY] = hashH;
+    t[KEY2] = hashL;
+    t[MOVE] = move1;
+    t[MOVE2] = move2;
+    t[VALUE] = val;
+    t[DEPTH] = bits::add32(bits::add32(bits::shl32(type, 9), depth1), bits::shl32(ply, 12));
+}
+
+bool HashTable6::checkRepetition(int32_t hashL, int32_t colour) {
+    int32_t& slot = entry(mainmask & (hashL ^ sideMask(colour)))[REPETITION];
+    if (slot == 0) {
+        slot = hashL;
+        return false;
+    }
+    return slot == hashL;
+}
+
+void HashTable6::clearRepetition(int32_t hashL, int32_t colour) {
+    int32_t& slot = entry(mainmask & (hashL ^ sideMask(colour)))[REPETITION];
+    if (slot == hashL) slot = 0;
+}
+
+void HashTable6::clearRepetitionAll() {
+    for (int32_t n = 0; n < entries; n++) entry(n)[REPETITION] = 0;
+}

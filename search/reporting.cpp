@@ -1,12 +1,108 @@
-// Placeholder: replaced by the implementation.
-#include "search/Game14.h"
+// The clock, the time budget, the search's input poll and the text of the
+// lines a search prints; the private "print" command.
+#include <string>
+
 #include "platform/platform.h"
+#include "search/Game14.h"
 
 int64_t Game14::now() { return platform::nowMillis(); }
-int32_t Game14::timelimit() const { return 0; }
-bool Game14::checkTime() { return false; }
-std::string Game14::score(int32_t v) { (void)v; return ""; }
-std::string Game14::collectPV(int32_t side) { (void)side; return ""; }
-void Game14::print() {}
-void Game14::printLine(int32_t k, int32_t value, int32_t move, int32_t depth_, int32_t alpha, int32_t beta) { (void)k; (void)value; (void)move; (void)depth_; (void)alpha; (void)beta; }
-void Game14::progressLine(int32_t d, int32_t value, int64_t t, const std::string& variation) { (void)d; (void)value; (void)t; (void)variation; }
+
+int32_t Game14::timelimit() const {
+    const int64_t divisor = time >= 60000 ? 2 : 5;
+    // 64-bit so that absurd clock values from the controller cannot overflow.
+    const int64_t share = moves == 0 ? time / 40 : static_cast<int64_t>(time) / moves;
+    return static_cast<int32_t>((inc + share) / divisor);
+}
+
+bool Game14::checkTime() {
+    const int64_t n = now() - starttime;
+    printflag = true;
+    if (n > time / 6 && moves == 0 && !ponder) return true;
+    if (n > time / 3 && !ponder) return true;
+    if (uci != nullptr) {
+        try {
+            uci->run();
+        } catch (...) {
+            // A bad line must not end a running search.
+            platform::writeLine("UCI error");
+        }
+    }
+    return false;
+}
+
+std::string Game14::score(int32_t v) {
+    if (v > 31900) return " score mate " + std::to_string(bits::sar32(bits::sub32(MATESCORE, v), 1));
+    if (v < -31900) return " score mate -" + std::to_string(bits::sar32(bits::add32(v, MATESCORE - 1), 1));
+    return " score cp " + std::to_string(v);
+}
+
+std::string Game14::collectPV(int32_t side) {
+    if (pvlenght >= PVMAX) return "";
+    if (!ht.hashRead(b.hashLow, b.hashHigh, 0, -MATESCORE, MATESCORE, side) || ht.m == 0) return "";
+    const int32_t mv = ht.m;
+    const int32_t boardflags = b.boardflags;
+    const int8_t fifty = b.fifty;
+    // Made without a legality test; the length cap also ends cycles.
+    b.doMove(mv);
+    pvlenght = bits::inc8(pvlenght);
+    std::string text = b.move2String(mv) + " " + collectPV(1 - side);
+    b.undoMove(mv);
+    b.boardflags = boardflags;
+    b.fifty = fifty;
+    return text;
+}
+
+void Game14::progressLine(int32_t d, int32_t value, int64_t t, const std::string& variation) {
+    const int64_t elapsed = t < 1 ? 1 : t;
+    platform::writeLine("info depth " + std::to_string(d) + " seldepth " + std::to_string(maxply) +
+                        score(value) + " time " + std::to_string(elapsed) + " nodes " +
+                        std::to_string(counter) + " nps " + std::to_string(counter * 1000 / elapsed) +
+                        " pv " + variation);
+}
+
+void Game14::print() {
+    static constexpr std::string_view letters = "PNBARCQKpnbarcqk";
+    platform::writeLine("info string The board:");
+    for (int32_t row = 0; row < Board13::Rows; row++) {
+        std::string line;
+        for (int32_t file = 0; file < Board13::Lines; file++) {
+            const int32_t s = Board13::FirstPos + 16 * row + file;
+            const bool light = (s + (s >> 4) + 1) % 2 == 0;
+            const int32_t piece = b.squares[s];
+            if (piece < 0 || piece >= 16) {
+                line += light ? "..." : "[ ]";
+            } else {
+                const char letter = letters[static_cast<size_t>(piece)];
+                line += light ? '.' : '[';
+                line += letter;
+                line += light ? '.' : ']';
+            }
+        }
+        platform::writeLine(line);
+    }
+    platform::writeLine("");
+
+    // Generation consumes both squares; the command must not change the position.
+    const int32_t epsquare = b.epsquare, ghostking = b.ghostking;
+    for (int32_t colour : {WHITE, BLACK}) {
+        b.generatenocapture = true;
+        b.generateMovesAllPieces(colour);
+        b.moveLast();
+        std::string line = colour == WHITE ? "info string White movelist: " : "info string Black movelist: ";
+        for (int32_t mv = b.moveNext(); mv != 0; mv = b.moveNext()) line += b.movePrint(mv) + " ";
+        platform::writeLine(line);
+    }
+    platform::writeLine("info string Hash key: " + std::to_string(b.hashLow) + "," +
+                        std::to_string(b.hashHigh));
+    b.epsquare = epsquare;
+    b.ghostking = ghostking;
+}
+
+void Game14::printLine(int32_t k, int32_t value, int32_t move, int32_t depth_, int32_t alpha, int32_t beta) {
+    std::string line =
+        "info string Line: Depth " + std::to_string(b.ply) + ", " + std::to_string(depth_) + ": ";
+    for (int32_t i = historyindex - k; i < historyindex; i++) line += b.movePrint(getHistory(i, BEST)) + " ";
+    line += b.movePrint(move) + ", Value: " + std::to_string(value) + ", Alpha: " + std::to_string(alpha) +
+            ", Beta: " + std::to_string(beta);
+    platform::writeLine(line);
+}

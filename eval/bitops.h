@@ -1,0 +1,55 @@
+// Bit tools of the evaluation: population count, bit scan, king distance
+// and the branch-free comparisons the terms are written with.
+#pragma once
+
+#include <cstdint>
+
+#include "board/bits.h"
+#include "board/tables.h"
+
+namespace evalbits {
+
+// Number of set bits, by the SWAR method on 64 then 32 bits.
+constexpr int32_t popCount(uint64_t b) {
+    uint64_t a = b - ((b >> 1) & tables::m1);
+    uint64_t c = (a & tables::m2) + ((a >> 2) & tables::m2);
+    uint32_t n = static_cast<uint32_t>(c) + static_cast<uint32_t>(c >> 32);
+    n = (n & 0x0F0F0F0Fu) + ((n >> 4) & 0x0F0F0F0Fu);
+    n = (n & 0xFFFFu) + (n >> 16);
+    n = (n & 0xFFu) + (n >> 8);
+    return static_cast<int32_t>(n);
+}
+
+// Bit index of a set with exactly one bit.
+constexpr int32_t deBruijn(uint64_t v) { return tables::magictable[(v * tables::magic) >> 58]; }
+
+// 1 when value > limit, else 0; exact for differences in [-65536, 65535].
+constexpr int32_t isGT(int32_t value, int32_t limit) {
+    return bits::sar32(bits::sub32(limit, value), 16) & 1;
+}
+
+// x when s is 0, y when s is 1.
+constexpr int32_t select(int32_t s, int32_t x, int32_t y) {
+    int32_t m = bits::sub32(s, 1);
+    return bits::add32(m & x, ~m & y);
+}
+
+// King distance of two bit indices (larger of row and file distance).
+constexpr int32_t dist(int32_t a, int32_t b) {
+    int32_t r = bits::sar32((a & 248) - (b & 248), 3);
+    int32_t f = (a & 7) - (b & 7);
+    r = select(isGT(0, r), r, -r);
+    f = select(isGT(0, f), f, -f);
+    return select(isGT(f, r), r, f);
+}
+
+static_assert(popCount(0) == 0 && popCount(0xFFFFFFFFFFFFFFFFULL) == 64 &&
+              popCount(0x8000000000000001ULL) == 2 && popCount(0x00FF00000000FF00ULL) == 16);
+static_assert(deBruijn(1) == 0 && deBruijn(1ULL << 63) == 63 && deBruijn(1ULL << 36) == 36);
+static_assert(isGT(5, 4) == 1 && isGT(4, 4) == 0 && isGT(-3, 2) == 0 && isGT(65535, 0) == 1);
+static_assert(select(0, 7, -9) == 7 && select(1, 7, -9) == -9);
+// a8 = 0, h1 = 63, e4 = 36, b6 = 17.
+static_assert(dist(0, 63) == 7 && dist(36, 36) == 0 && dist(36, 17) == 3 && dist(17, 36) == 3 &&
+              dist(7, 56) == 7);
+
+}  // namespace evalbits

@@ -1,0 +1,215 @@
+// The transposition table's bounds, replacement and fill count, and the
+// repetition marks that share its entries.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+
+#include "board/Board13.h"
+#include "platform/platform.h"
+#include "search/HashTable6.h"
+
+namespace {
+
+constexpr int32_t Entries = 64;
+// A white and a black move word (bit 19 of the word is the mover's colour).
+constexpr int32_t WhiteMove = Board13::moveCreate(148, 116, Board13::WhitePawn);
+constexpr int32_t BlackMove = Board13::moveCreate(68, 100, Board13::BlackPawn);
+
+class HashTableTest : public ::testing::Test {
+   protected:
+    void SetUp() override {
+        platform::setOutput(&out);
+        ht = std::make_unique<HashTable6>(Entries, 0, 0);
+        platform::setOutput(nullptr);
+        ht->WHITEHASH = 0x5A5A5A65;
+        ht->BLACKHASH = 0x13572418;
+    }
+    // A low key word whose index for White is entry n.
+    int32_t lowFor(int32_t n, int32_t high_bits = 0) const { return (n ^ ht->WHITEHASH) ^ (high_bits << 6); }
+    int32_t bucketOf(int32_t hashL, int32_t colour) const {
+        return (ht->mainmask & (hashL ^ ht->sideMask(colour))) & ~HashTable6::GROUP;
+    }
+
+    std::ostringstream out;
+    std::unique_ptr<HashTable6> ht;
+};
+
+TEST_F(HashTableTest, ConstructionPrintsSizeAndClearsEveryWord) {
+    EXPECT_EQ(out.str(), "info string Hash size = 64\n");
+    EXPECT_EQ(ht->mainmask, Entries - 1);
+    for (int32_t i = 0; i < Entries * HashTable6::WORDS; i++) ASSERT_EQ(ht->e[i], 0) << "word " << i;
+    // An empty entry holds the keys 0/0 but is FREE, so it never matches.
+    EXPECT_FALSE(ht->hashRead(0, 0, 0, -32000, 32000, 0));
+}
+
+TEST_F(HashTableTest, BoundTypesDecideHashok) {
+    struct Case {
+        int8_t type;
+        int32_t value;
+        int8_t storedDepth;
+        int32_t readDepth, alpha, beta;
+        bool hashok;
+    };
+    const Case cases[] = {
+        {HashTable6::LOW, 50, 5, 5, 60, 70, true},       // upper bound below alpha
+        {HashTable6::LOW, 50, 5, 5, 50, 70, true},       // equal to alpha still settles
+        {HashTable6::LOW, 50, 5, 5, 40, 70, false},      // bound above alpha
+        {HashTable6::LOW, 50, 5, 6, 60, 70, false},      // too shallow
+        {HashTable6::HIGH, 100, 5, 5, 0, 90, true},      // lower bound above beta
+        {HashTable6::HIGH, 100, 5, 5, 0, 110, false},    // bound below beta
+        {HashTable6::EXACT, -20, 7, 7, 100, 200, true},  // exact: window irrelevant
+        {HashTable6::EXACT, -20, 7, 3, 100, 200, true},  // deeper than needed
+        {HashTable6::EXACT, -20, 7, 8, 100, 200, false},
+    };
+    for (const Case& c : cases) {
+        ht->initHash();
+        const int32_t hashL = lowFor(9), hashH = 777;
+        ht->hashStore(hashL, hashH, WhiteMove, c.value, c.storedDepth, c.type, 4242, 3);
+        ht->hashok = !c.hashok;
+        ASSERT_TRUE(ht->hashRead(hashL, hashH, c.readDepth, c.alpha, c.beta, 0));
+        EXPECT_EQ(ht->hashok, c.hashok) << "type " << int{c.type} << " read depth " << c.readDepth
+                                        << " alpha " << c.alpha << " beta " << c.beta;
+        EXPECT_EQ(ht->m, WhiteMove);  // the move comes back whatever the depth
+        EXPECT_EQ(ht->m2, 4242);
+        EXPECT_EQ(ht->v, c.value);
+        EXPECT_EQ(ht->f, c.type);
+    }
+}
+
+TEST_F(HashTableTest, StorePacksDepthWordAndLeavesRepetitionSlot) {
+    const int32_t hashL = lowFor(12), hashH = -5;
+    int32_t* slot = ht->entry(12);
+    slot[HashTable6::REPETITION] = 99;
+    ht->hashStore(hashL, hashH, WhiteMove, 31998, 5, HashTable6::HIGH, 0, 3);
+    // The bucket of entry 12 starts at 12, and the first free entry wins.
+    EXPECT_EQ(slot[HashTable6::KEY], hashH);
+    EXPECT_EQ(slot[HashTable6::KEY2], hashL);
+    EXPECT_EQ(slot[HashTable6::VALUE], 31998);  // mate scores are stored unchanged
+    EXPECT_EQ(slot[HashTable6::DEPTH], 2 * 512 + 5 + 3 * 4096);
+    EXPECT_EQ(slot[HashTable6::REPETITION], 99);
+    EXPECT_EQ(ht->filled, 1);
+}
+
+TEST_F(HashTableTest, MissLeavesResultFieldsAlone) {
+    ht->hashStore(lowFor(20), 1, WhiteMove, 10, 3, HashTable6::EXACT, 0, 1);
+    ht->m = 11, ht->m2 = 12, ht->v = 13, ht->f = 2, ht->hashok = false;
+    EXPECT_FALSE(ht->hashRead(lowFor(20), 2, 0, -32000, 32000, 0));  // other high word
+    EXPECT_FALSE(ht->hashRead(lowFor(21), 1, 0, -32000, 32000, 0));  // other low word, same bucket
+    EXPECT_EQ(ht->m, 11);
+    EXPECT_EQ(ht->m2, 12);
+    EXPECT_EQ(ht->v, 13);
+    EXPECT_EQ(ht->f, 2);
+    EXPECT_FALSE(ht->hashok);
+}
+
+// Four other positions in one bucket; the store of a fifth picks its victim.
+TEST_F(HashTableTest, FullBucketReplacesSmallestAgeThenWeakestBound) {
+    struct Case {
+        const char* what;
+        int8_t types[4];
+        int32_t ages[4];
+        int32_t victim;
+    };
+    const Case cases[] = {
+        {"first of the two oldest", {2, 2, 2, 2}, {10, 7, 7, 12}, 1},
+        {"upper bound before lower before exact", {3, 2, 1, 3}, {5, 5, 5, 5}, 2},
+        {"age before bound type", {1, 1, 3, 1}, {9, 9, 4, 9}, 2},
+        {"depth plays no part", {2, 2, 2, 2}, {6, 6, 6, 6}, 0},
+    };
+    for (const Case& c : cases) {
+        ht->initHash();
+        ht->filled = 0;
+        const int32_t base = 32;
+        for (int32_t i = 0; i < 4; i++) {
+            ht->hashStore(lowFor(base + i), 100 + i, WhiteMove, i, static_cast<int8_t>(40 - i), c.types[i], 0,
+                          c.ages[i]);
+        }
+        ASSERT_EQ(ht->filled, 4) << c.what;
+        const int32_t newL = lowFor(base + 1, 1);  // same bucket, different position
+        ht->hashStore(newL, 555, WhiteMove, 77, 1, HashTable6::EXACT, 0, 30);
+        EXPECT_EQ(ht->entry(base + c.victim)[HashTable6::KEY], 555) << c.what;
+        EXPECT_EQ(ht->filled, 4) << c.what;
+        EXPECT_TRUE(ht->hashRead(newL, 555, 0, -32000, 32000, 0)) << c.what;
+        for (int32_t i = 0; i < 4; i++) {
+            EXPECT_EQ(ht->hashRead(lowFor(base + i), 100 + i, 0, -32000, 32000, 0), i != c.victim)
+                << c.what << " entry " << i;
+        }
+    }
+}
+
+TEST_F(HashTableTest, SamePositionIsOverwrittenInPlace) {
+    const int32_t base = 16;
+    const int32_t ages[4] = {10, 7, 7, 12};
+    for (int32_t i = 0; i < 4; i++)
+        ht->hashStore(lowFor(base + i), 100 + i, WhiteMove, i, 5, HashTable6::LOW, 0, ages[i]);
+    // The newest entry is stored again: it stays where it is although
+    // entry 1 is older.
+    ht->hashStore(lowFor(base + 3), 103, WhiteMove, 999, 9, HashTable6::EXACT, 0, 13);
+    EXPECT_EQ(ht->filled, 4);
+    EXPECT_EQ(ht->entry(base + 3)[HashTable6::VALUE], 999);
+    EXPECT_EQ(ht->entry(base + 1)[HashTable6::KEY], 101);
+    ASSERT_TRUE(ht->hashRead(lowFor(base + 3), 103, 9, 0, 0, 0));
+    EXPECT_EQ(ht->v, 999);
+    EXPECT_TRUE(ht->hashok);
+}
+
+TEST_F(HashTableTest, SideComesFromTheMoveAndSelectsTheMask) {
+    const int32_t hashL = 0x0F0F0F0F, hashH = 31;
+    ASSERT_NE(bucketOf(hashL, 0), bucketOf(hashL, 1));
+    ht->hashStore(hashL, hashH, BlackMove, 5, 2, HashTable6::EXACT, 0, 1);
+    EXPECT_TRUE(ht->hashRead(hashL, hashH, 0, -32000, 32000, 1));
+    EXPECT_FALSE(ht->hashRead(hashL, hashH, 0, -32000, 32000, 0));
+
+    // Masks that differ only inside a bucket: the other side's entry is found.
+    ht->initHash();
+    ht->BLACKHASH = ht->WHITEHASH ^ 2;
+    ASSERT_EQ(bucketOf(hashL, 0), bucketOf(hashL, 1));
+    ht->hashStore(hashL, hashH, WhiteMove, 6, 2, HashTable6::EXACT, 0, 1);
+    EXPECT_TRUE(ht->hashRead(hashL, hashH, 0, -32000, 32000, 1));
+    EXPECT_EQ(ht->v, 6);
+}
+
+TEST_F(HashTableTest, RepetitionMarkFindClear) {
+    const int32_t key = 0x12345678;
+    EXPECT_FALSE(ht->checkRepetition(key, 0));  // marks it
+    EXPECT_TRUE(ht->checkRepetition(key, 0));
+    EXPECT_FALSE(ht->checkRepetition(key, 1));  // other side: other slot
+    ht->clearRepetition(key, 0);
+    EXPECT_FALSE(ht->checkRepetition(key, 0));  // marks it again
+    EXPECT_TRUE(ht->checkRepetition(key, 0));
+    EXPECT_EQ(ht->entry(ht->mainmask & (key ^ ht->WHITEHASH))[HashTable6::REPETITION], key);
+}
+
+TEST_F(HashTableTest, RepetitionSlotHeldByAnotherPosition) {
+    const int32_t first = 0x100 | 5, second = 0x200 | 5;  // same index, other keys
+    ASSERT_EQ(ht->mainmask & (first ^ ht->WHITEHASH), ht->mainmask & (second ^ ht->WHITEHASH));
+    EXPECT_FALSE(ht->checkRepetition(first, 0));
+    EXPECT_FALSE(ht->checkRepetition(second, 0));
+    EXPECT_FALSE(ht->checkRepetition(second, 0));  // never marked
+    ht->clearRepetition(second, 0);
+    EXPECT_TRUE(ht->checkRepetition(first, 0));  // still held by the first
+
+    // A zero low key reads as an empty slot: never a repetition.
+    EXPECT_FALSE(ht->checkRepetition(0, 1));
+    EXPECT_FALSE(ht->checkRepetition(0, 1));
+}
+
+TEST_F(HashTableTest, ClearRepetitionAllKeepsResultsInitHashDropsBoth) {
+    const int32_t hashL = lowFor(40), hashH = 8;
+    ht->hashStore(hashL, hashH, WhiteMove, 123, 4, HashTable6::EXACT, 0, 2);
+    ht->checkRepetition(hashL, 0);
+    ht->checkRepetition(0x777, 1);
+
+    ht->clearRepetitionAll();
+    EXPECT_FALSE(ht->checkRepetition(0x777, 1));
+    ASSERT_TRUE(ht->hashRead(hashL, hashH, 4, 0, 0, 0));
+    EXPECT_EQ(ht->v, 123);
+    EXPECT_EQ(ht->m, WhiteMove);
+
+    ht->initHash();
+    EXPECT_FALSE(ht->hashRead(hashL, hashH, 0, -32000, 32000, 0));
+    EXPECT_FALSE(ht->checkRepetition(0x777, 1));
+}
+
+}  // namespace

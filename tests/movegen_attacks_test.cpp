@@ -1,0 +1,103 @@
+// Check, attack and interception tests on small hand-made positions.
+#include <gtest/gtest.h>
+
+#include "board_fixture.h"
+
+namespace {
+
+using B = Board13;
+using boardtest::sq;
+
+std::unique_ptr<B> board(const char* placement) {
+    auto b = boardtest::makeBoard();
+    b->boardSetup(std::string(placement) + " w");
+    return b;
+}
+
+int32_t mv(const char* from, const char* to, int32_t piece) { return B::moveCreate(sq(from), sq(to), piece); }
+
+}  // namespace
+
+TEST(MovegenAttacks, IsCheckFindsDirectDiscoveredAndBlockedChecks) {
+    struct Case {
+        const char* placement;
+        const char* pos;
+        int32_t colour;
+        int32_t expected;
+    } cases[] = {
+        // A white pawn checks whatever colour is asked for.
+        {"8/8/3k4/4P3/8/8/8/4K3", "e5", B::White, mv("e5", "d6", B::WhitePawn)},
+        {"8/8/3k4/4P3/8/8/8/4K3", "e5", B::Black, mv("e5", "d6", B::WhitePawn)},
+        {"8/8/8/8/8/3k4/4p3/3K4", "e2", B::White, mv("e2", "d1", B::BlackPawn)},
+        {"8/8/8/4P3/3k4/8/8/4K3", "e5", B::White, 0},  // pawn beside, not in front
+        // The piece on e4 went to d5: the rook behind the emptied square checks.
+        {"4r2k/8/8/3N4/8/8/8/4K3", "e4", B::White, mv("e8", "e1", B::BlackRook)},
+        // A bishop on e4 stands between; the rook behind it is never seen.
+        {"4r2k/8/8/8/4B3/8/8/4K3", "e4", B::White, 0},
+        {"7k/8/8/8/8/5n2/8/4K3", "f3", B::White, mv("f3", "e1", B::BlackKnight)},
+        {"7k/8/8/8/5n2/8/8/4K3", "f4", B::White, 0},
+        // Queen and bishop on a diagonal, rook-type pieces on lines.
+        {"4k3/8/8/1B6/8/8/8/4K3", "b5", B::Black, mv("b5", "e8", B::WhiteBishop)},
+        {"4k3/8/8/1R6/8/8/8/4K3", "b5", B::Black, 0},
+        {"4k3/8/8/8/4C3/8/8/4K3", "e4", B::Black, mv("e4", "e8", B::WhiteChancellor)},
+        {"4k3/8/5A2/8/8/8/8/4K3", "f6", B::Black, 0},  // knight jumps of compound pieces are not tested
+        {"4k3/8/8/1q6/8/8/8/4K3", "b5", B::Black, 0},  // own queen
+        // Kings side by side report 1, apart 0.
+        {"8/8/8/3k4/4K3/8/8/8", "e4", B::White, 1},
+        {"8/8/8/4k3/4K3/8/8/8", "e4", B::Black, 1},
+        {"8/8/4k3/8/4K3/8/8/8", "e4", B::White, 0},
+    };
+    for (const Case& c : cases) {
+        auto b = board(c.placement);
+        EXPECT_EQ(b->isCheck(sq(c.pos), c.colour), c.expected) << c.placement << " " << c.pos;
+    }
+}
+
+TEST(MovegenAttacks, InterceptionCoversTheCheckingSegment) {
+    auto b = board("4k3/8/8/1B6/8/8/8/4K3");
+    const int32_t check = b->isCheck(sq("b5"), B::Black);
+    ASSERT_NE(check, 0);
+    for (const char* to : {"c6", "d7", "b5"})
+        EXPECT_TRUE(b->moveInterception(mv("a1", to, B::BlackQueen), check)) << to;
+    for (const char* to : {"a6", "e7", "c4", "f7"})
+        EXPECT_FALSE(b->moveInterception(mv("a1", to, B::BlackQueen), check)) << to;
+
+    // A knight check has no segment: only capturing the knight answers it.
+    auto k = board("7k/8/8/8/8/5n2/8/4K3");
+    const int32_t jump = k->isCheck(sq("f3"), B::White);
+    for (const char* to : {"f3", "e2", "f2", "d2"})
+        EXPECT_FALSE(k->moveInterception(mv("a4", to, B::WhiteRook), jump));
+
+    // Pawn checks: the segment is the pawn and the king.
+    auto p = board("8/8/3k4/4P3/8/8/8/4K3");
+    const int32_t pawn = p->isCheck(sq("e5"), B::Black);
+    EXPECT_TRUE(p->moveInterception(mv("a5", "e5", B::BlackRook), pawn));
+    EXPECT_FALSE(p->moveInterception(mv("a6", "e6", B::BlackRook), pawn));
+}
+
+TEST(MovegenAttacks, IsAttackByPieceKind) {
+    struct Case {
+        const char* placement;
+        const char* pos;
+        const char* to;
+        bool expected;
+    } cases[] = {
+        {"4k3/8/8/8/8/8/3p4/4K3", "d2", "e1", true},
+        {"4k3/8/8/8/8/8/3p4/4K3", "d2", "d1", false},
+        {"4k3/8/8/3P4/8/8/8/4K3", "d5", "e6", true},
+        {"4k3/8/8/3P4/8/8/8/4K3", "d5", "d6", false},
+        {"4k3/8/8/8/8/5n2/8/4K3", "f3", "e1", true},
+        {"4k3/8/8/8/8/5n2/8/4K3", "f3", "f1", false},
+        {"4k3/8/8/8/8/8/8/r3K3", "a1", "e1", true},
+        {"4k3/8/8/8/8/8/8/r1N1K3", "a1", "e1", false},  // blocked
+        {"4k3/8/8/8/8/8/8/b3K3", "a1", "e1", false},    // wrong kind of line
+        {"8/8/8/8/8/8/3K4/4k3", "d2", "e1", false},     // a king never attacks
+        // With an empty target only black line pieces count on the walk.
+        {"4k3/8/8/8/8/8/8/r3K3", "a1", "b1", true},
+        {"4k3/8/8/8/8/8/8/R3K3", "a1", "b1", false},
+    };
+    for (const Case& c : cases) {
+        auto b = board(c.placement);
+        EXPECT_EQ(b->isAttack(sq(c.pos), sq(c.to)), c.expected) << c.placement << " " << c.pos << "-" << c.to;
+    }
+}

@@ -1,0 +1,250 @@
+// Generation order and the by-products of generation.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "board_fixture.h"
+#include "movegen/perft.h"
+
+namespace {
+
+using B = Board13;
+using boardtest::sq;
+
+struct Position {
+    std::unique_ptr<B> board = boardtest::makeBoard();
+    int32_t colour = B::White;
+    explicit Position(const char* fen) {
+        std::string error = perft::setupFen(*board, fen, colour);
+        EXPECT_EQ(error, "") << fen;
+    }
+    void generate(bool quiet = true) {
+        board->generatenocapture = quiet;
+        board->generateMovesAllPieces(colour);
+    }
+};
+
+// Capture side in list order, debug form.
+std::vector<std::string> captureSide(B& b) {
+    std::vector<std::string> out;
+    b.moveLast();
+    for (int32_t m = b.moveNextCapture(); m != 0; m = b.moveNextCapture()) out.push_back(b.movePrint(m));
+    return out;
+}
+
+std::vector<std::string> quietSide(B& b) {
+    std::vector<std::string> out;
+    b.moveFirst();
+    for (int32_t m = b.moveNext(); m != 0; m = b.moveNext()) out.push_back(b.move2String(m));
+    return out;
+}
+
+std::vector<int32_t> allMoves(B& b) {
+    std::vector<int32_t> out;
+    b.moveLast();
+    for (int32_t m = b.moveNext(); m != 0; m = b.moveNext()) out.push_back(m);
+    return out;
+}
+
+const char* const startFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+}  // namespace
+
+TEST(MovegenGenerate, StartPositionOrderAndByProducts) {
+    Position p(startFen);
+    p.board->blackmat = 1000;
+    p.generate();
+    EXPECT_TRUE(captureSide(*p.board).empty());
+    const std::vector<std::string> white = {"a2a3", "a2a4", "b2b3", "b2b4", "c2c3", "c2c4", "d2d3",
+                                            "d2d4", "e2e3", "e2e4", "f2f3", "f2f4", "g2g3", "g2g4",
+                                            "h2h3", "h2h4", "b1a3", "b1c3", "g1f3", "g1h3"};
+    EXPECT_EQ(quietSide(*p.board), white);
+    // 20 moves at 4 each, minus 40 for each rook with pawns of both colours ahead.
+    EXPECT_EQ(p.board->whitemat, 0);
+    EXPECT_EQ(p.board->blackmat, 1000 - 80);
+    EXPECT_EQ(p.board->wpawneval, 0);
+    EXPECT_EQ(p.board->bpawneval, 0);
+    EXPECT_FALSE(p.board->mate);
+    EXPECT_FALSE(p.board->onlywhiteking);
+    EXPECT_FALSE(p.board->onlyblackking);
+
+    p.colour = B::Black;
+    p.generate();
+    const std::vector<std::string> black = {"b8c6", "b8a6", "g8h6", "g8f6", "a7a6", "a7a5", "b7b6",
+                                            "b7b5", "c7c6", "c7c5", "d7d6", "d7d5", "e7e6", "e7e5",
+                                            "f7f6", "f7f5", "g7g6", "g7g5", "h7h6", "h7h5"};
+    EXPECT_EQ(quietSide(*p.board), black);
+    EXPECT_EQ(p.board->blackmat, 0);
+}
+
+TEST(MovegenGenerate, CastlingEntriesAreTheCornerRooksTakingTheirKing) {
+    Position w("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
+    w.generate();
+    EXPECT_EQ(captureSide(*w.board),
+              (std::vector<std::string>{"Re1c1(K)(O-O-O)", "Ra1a8(r)", "Re1g1(K)(O-O)", "Rh1h8(r)"}));
+    EXPECT_FALSE(w.board->mate);  // taking its own king is not a king capture
+    Position b("r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1");
+    b.generate();
+    EXPECT_EQ(captureSide(*b.board),
+              (std::vector<std::string>{"re8c8(k)(O-O-O)", "ra8a1(R)", "rh8h1(R)", "re8g8(k)(O-O)"}));
+    // Without the rights the rooks stop at their king.
+    Position none("r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1");
+    none.generate();
+    EXPECT_EQ(captureSide(*none.board), (std::vector<std::string>{"Ra1a8(r)", "Rh1h8(r)"}));
+}
+
+// Only the corner rook castles: a rook brought to d1 or f1 meets its king
+// and stops, even with every right still set.
+TEST(MovegenGenerate, NoCastlingWithARookOffItsCorner) {
+    const char* placements[] = {"4k3/8/8/8/8/8/8/R2RK3", "4k3/8/8/8/8/8/8/3RK3",  "4k3/8/8/8/8/8/8/4KR1R",
+                                "4k3/8/8/8/8/8/8/4KR2",  "r2rk3/8/8/8/8/8/8/4K3", "4kr1r/8/8/8/8/8/8/4K3"};
+    for (const char* placement : placements) {
+        for (int32_t colour : {B::White, B::Black}) {
+            auto b = boardtest::makeBoard();
+            b->boardSetup(std::string(placement) + " w");
+            b->boardflags = 63;
+            b->generatenocapture = true;
+            b->generateMovesAllPieces(colour);
+            for (int32_t m : allMoves(*b)) {
+                EXPECT_FALSE(B::isCastle(m)) << placement << " " << b->movePrint(m);
+                EXPECT_FALSE(B::moveIsCapture(m)) << placement << " " << b->movePrint(m);
+            }
+        }
+    }
+    // The legal list agrees: no king move of two squares.
+    Position d1("4k3/8/8/8/8/8/8/R2RK3 w Q - 0 1");
+    auto moves = perft::legalMoves(*d1.board, d1.colour);
+    EXPECT_EQ(std::count(moves.begin(), moves.end(), "e1c1"), 0);
+    EXPECT_EQ(std::count(moves.begin(), moves.end(), "d1e1"), 0);
+    Position f1("4k3/8/8/8/8/8/8/4KR1R w K - 0 1");
+    moves = perft::legalMoves(*f1.board, f1.colour);
+    EXPECT_EQ(std::count(moves.begin(), moves.end(), "e1g1"), 0);
+    EXPECT_EQ(std::count(moves.begin(), moves.end(), "f1e1"), 0);
+}
+
+TEST(MovegenGenerate, PromotionsAndEnPassantOnTheCaptureSide) {
+    Position promo("r6k/1P6/8/8/8/8/8/4K3 w - - 0 1");
+    promo.generate();
+    EXPECT_EQ(captureSide(*promo.board), (std::vector<std::string>{"Pb7a8q(r)q", "Pb7b8qq"}));
+    B& b = *promo.board;
+    b.moveLast();
+    const int32_t take = b.moveNextCapture(), push = b.moveNextCapture();
+    EXPECT_EQ(take & (B::promotionmask | B::captureflag), B::promotionmask | B::captureflag);
+    EXPECT_EQ(push & (B::promotionmask | B::captureflag), B::promotionmask);
+    // Promotions stay listed when only captures are asked for.
+    promo.generate(false);
+    EXPECT_EQ(captureSide(b).size(), 2u);
+
+    Position blackPromo("4k3/8/8/8/8/8/6p1/4K2R b - - 0 1");
+    blackPromo.generate();
+    EXPECT_EQ(captureSide(*blackPromo.board), (std::vector<std::string>{"pg2h1q(R)q", "pg2g1qq"}));
+
+    Position ep("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
+    EXPECT_EQ(ep.board->epsquare, sq("d6"));
+    ep.generate();
+    EXPECT_EQ(captureSide(*ep.board), (std::vector<std::string>{"Pe5d6(p)ep"}));
+    EXPECT_EQ(ep.board->epsquare, 0);
+    EXPECT_EQ(ep.board->ghostking, 0);
+
+    Position blackEp("4k3/8/8/8/3Pp3/8/8/4K3 b - d3 0 1");
+    blackEp.generate();
+    EXPECT_EQ(captureSide(*blackEp.board), (std::vector<std::string>{"pe4d3(P)ep"}));
+}
+
+TEST(MovegenGenerate, CapturesOnlyStillCountQuietPieceMoves) {
+    Position p(startFen);
+    p.generate(false);
+    EXPECT_TRUE(captureSide(*p.board).empty());
+    EXPECT_TRUE(quietSide(*p.board).empty());
+    // Four knight moves at 4; pawn pushes count nothing; the two rook penalties.
+    EXPECT_EQ(p.board->whitemat, 16 - 80);
+
+    // Lines and king steps count the same whether listed or not.
+    Position q("4k3/8/8/8/8/8/8/Q3K3 w - - 0 1");
+    q.generate(true);
+    const int32_t listed = q.board->whitemat;
+    q.generate(false);
+    EXPECT_TRUE(quietSide(*q.board).empty());
+    EXPECT_EQ(q.board->whitemat, listed);
+    EXPECT_EQ(listed, 4 * (17 + 5));  // queen and king moves, none next to the black king
+}
+
+TEST(MovegenGenerate, KingCaptureAndGhostKingSetMate) {
+    for (auto [placement, mate] : {std::pair{"4k3/8/8/4R3/8/8/8/4K3 w", true},
+                                   {"4k3/4p3/8/4R3/8/8/8/4K3 w", false},
+                                   {"8/8/8/3k4/4K3/8/8/8 w", true},
+                                   {"8/8/8/8/8/8/3p4/4K2k w", false}}) {
+        auto b = boardtest::makeBoard();
+        b->boardSetup(placement);
+        b->generateMovesAllPieces(B::White);
+        EXPECT_EQ(b->mate, mate) << placement;
+    }
+
+    struct Case {
+        const char* fen;
+        bool mate;
+    } cases[] = {
+        {"4k3/8/8/8/2b5/8/8/4K2R w K - 0 1", true},   // bishop takes the rook on f1
+        {"4k3/8/8/8/1b6/8/8/4K2R w K - 0 1", false},  // no black move ends on f1
+    };
+    for (const Case& c : cases) {
+        Position p(c.fen);
+        p.generate();
+        int32_t castle = 0;
+        for (int32_t m : allMoves(*p.board))
+            if (B::isShortCastle(m)) castle = m;
+        ASSERT_NE(castle, 0) << c.fen;
+        p.board->doMove(castle);
+        EXPECT_EQ(p.board->ghostking, sq("f1"));
+        p.board->generatenocapture = true;
+        p.board->generateMovesAllPieces(B::Black);
+        EXPECT_EQ(p.board->mate, c.mate) << c.fen;
+        EXPECT_EQ(p.board->ghostking, 0);
+    }
+}
+
+TEST(MovegenGenerate, RookPenaltyNeedsPawnsOfBothColoursAhead) {
+    // The generating side is the other one, so the rook's own moves do not
+    // enter its accumulator.
+    struct Case {
+        const char* fen;
+        int32_t whitemat, blackmat;
+    } cases[] = {
+        {"4k3/8/3p4/8/3P4/8/8/3RK3 b - - 0 1", -40, 0}, {"4k3/8/3p4/8/3P4/8/8/2R1K3 b - - 0 1", 0, 0},
+        {"4k3/8/8/8/3P4/8/8/3RK3 b - - 0 1", 0, 0},     {"3rk3/8/3p4/8/3P4/8/8/4K3 w - - 0 1", 0, -40},
+        {"3rk3/8/8/8/3P4/8/8/4K3 w - - 0 1", 0, 0},     {"3rk3/8/3p4/8/8/8/8/4K3 w - - 0 1", 0, 0},
+        {"4k3/8/8/3R4/8/3p4/3P4/7K b - - 0 1", 0, 0},  // both pawns behind the rook
+    };
+    for (const Case& c : cases) {
+        Position p(c.fen);
+        B& b = *p.board;
+        b.whitemat = 0;
+        b.blackmat = 0;
+        p.generate();
+        if (p.colour == B::Black)
+            EXPECT_EQ(b.whitemat, c.whitemat) << c.fen;
+        else
+            EXPECT_EQ(b.blackmat, c.blackmat) << c.fen;
+    }
+}
+
+TEST(MovegenGenerate, BareKingFlagsAndPawnAdvancement) {
+    Position kings("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+    kings.generate();
+    EXPECT_TRUE(kings.board->onlywhiteking);
+    EXPECT_TRUE(kings.board->onlyblackking);
+
+    Position pawns("4k3/4P3/8/8/8/8/1p6/K7 w - - 0 1");
+    pawns.generate();
+    EXPECT_FALSE(pawns.board->onlywhiteking);
+    EXPECT_FALSE(pawns.board->onlyblackking);
+    EXPECT_EQ(pawns.board->wpawneval, 5);
+    EXPECT_EQ(pawns.board->bpawneval, 5);
+
+    Position mixed("4k3/8/3p4/8/8/2P5/8/4K2n w - - 0 1");
+    mixed.generate();
+    EXPECT_FALSE(mixed.board->onlywhiteking);
+    EXPECT_FALSE(mixed.board->onlyblackking);
+    EXPECT_EQ(mixed.board->wpawneval, 1);
+    EXPECT_EQ(mixed.board->bpawneval, 1);
+}

@@ -1,0 +1,227 @@
+// Perft totals against published numbers, the legal-move list, and the
+// obrix-perft tool's output and errors.
+#include "movegen/perft.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "board_fixture.h"
+
+namespace {
+
+using B = Board13;
+
+struct PerftCase {
+    std::string fen;
+    int depth;
+    uint64_t nodes;
+    int line;
+};
+
+// Malformed lines are kept with depth 0 so that the shape test reports them.
+std::vector<PerftCase> loadCases() {
+    std::vector<PerftCase> out;
+    std::ifstream in(std::string(OBRIX_SOURCE_DIR) + "/tests/data/perft.txt");
+    std::string text;
+    for (int line = 1; std::getline(in, text); line++) {
+        if (text.empty() || text[0] == '#') continue;
+        PerftCase c{"", 0, 0, line};
+        const size_t a = text.find(';'), b = text.find(';', a + 1);
+        if (a != std::string::npos && b != std::string::npos) {
+            c.fen = text.substr(0, a);
+            c.depth = std::atoi(text.substr(a + 1, b - a - 1).c_str());
+            c.nodes = std::strtoull(text.substr(b + 1).c_str(), nullptr, 10);
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+class PerftTotals : public testing::TestWithParam<PerftCase> {};
+
+std::string caseName(const testing::TestParamInfo<PerftCase>& info) {
+    return "line" + std::to_string(info.param.line) + "_depth" + std::to_string(info.param.depth);
+}
+
+}  // namespace
+
+TEST(PerftData, EveryLineIsWellFormed) {
+    const std::vector<PerftCase> cases = loadCases();
+    ASSERT_GE(cases.size(), 20u) << "tests/data/perft.txt missing or truncated";
+    for (const PerftCase& c : cases) {
+        EXPECT_GT(c.depth, 0) << "line " << c.line;
+        EXPECT_GT(c.nodes, 0u) << "line " << c.line;
+    }
+}
+
+TEST_P(PerftTotals, MatchesThePublishedCount) {
+    const PerftCase& c = GetParam();
+    auto b = boardtest::makeBoard();
+    int32_t colour;
+    ASSERT_EQ(perft::setupFen(*b, c.fen, colour), "") << c.fen;
+    EXPECT_EQ(perft::count(*b, colour, c.depth), c.nodes) << c.fen << " depth " << c.depth;
+    // The walk leaves the position as it found it.
+    EXPECT_EQ(b->ply, 0);
+    boardtest::expectSummariesMatchSquares(*b);
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, PerftTotals, testing::ValuesIn(loadCases()), caseName);
+
+TEST(PerftLegalMoves, CastlingNeedsASafeKingAndCrossing) {
+    struct Case {
+        const char* fen;
+        const char* castle;
+        bool legal;
+    } cases[] = {
+        {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1g1", true},
+        {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1c1", true},
+        {"4k3/8/8/8/8/8/4r3/R3K2R w KQ - 0 1", "e1g1", false},  // out of check
+        {"4k3/8/8/8/8/8/4r3/R3K2R w KQ - 0 1", "e1c1", false},
+        {"4k3/8/8/8/8/8/5r2/R3K2R w KQ - 0 1", "e1g1", false},  // across f1
+        {"4k3/8/8/8/8/8/6r1/R3K2R w KQ - 0 1", "e1g1", false},  // into g1
+        {"4k3/8/8/8/8/8/1r6/R3K2R w KQ - 0 1", "e1c1", true},   // b1 attacked does not matter
+        {"4k3/8/8/8/8/8/3r4/R3K2R w KQ - 0 1", "e1c1", false},  // across d1
+        {"r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1", "e8g8", true},
+        {"r3k2r/8/8/8/8/8/8/4K1R1 b kq - 0 1", "e8g8", false},
+        {"r3k2r/8/8/8/8/8/8/2R1K3 b kq - 0 1", "e8c8", false},
+        {"r3k2r/8/8/8/8/8/8/1R2K3 b kq - 0 1", "e8c8", true},
+    };
+    for (const Case& c : cases) {
+        auto b = boardtest::makeBoard();
+        int32_t colour;
+        ASSERT_EQ(perft::setupFen(*b, c.fen, colour), "") << c.fen;
+        const std::vector<std::string> moves = perft::legalMoves(*b, colour);
+        EXPECT_EQ(std::count(moves.begin(), moves.end(), c.castle) == 1, c.legal) << c.fen << " " << c.castle;
+    }
+}
+
+TEST(PerftLegalMoves, PromotionsComeFourTimesAndTheBoardIsRestored) {
+    auto b = boardtest::makeBoard();
+    int32_t colour;
+    ASSERT_EQ(perft::setupFen(*b, "1r5k/P7/8/8/8/8/8/K7 w - - 0 1", colour), "");
+    const boardtest::Snapshot before(*b);
+    const std::vector<std::string> moves = perft::legalMoves(*b, colour);
+    // Capture side first; b1 and b2 lie on the rook's file.
+    EXPECT_EQ(moves, (std::vector<std::string>{"a7b8q", "a7b8r", "a7b8b", "a7b8n", "a7a8q", "a7a8r", "a7a8b",
+                                               "a7a8n", "a1a2"}));
+    EXPECT_TRUE(boardtest::Snapshot(*b) == before);
+}
+
+TEST(PerftSetup, RejectsMalformedPositions) {
+    struct Case {
+        const char* fen;
+        const char* error;  // a part of the message
+    } cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", "six fields"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 x", "six fields"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1", "8 ranks"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8 w KQkq - 0 1", "more than 8 ranks"},
+        {"rnbqkbnr/ppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "8 squares"},
+        {"rnbqkbnr/ppppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "more than 8 squares"},
+        {"rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "unexpected character"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQXBNR w KQkq - 0 1", "unexpected character"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQQBNR w KQkq - 0 1", "one king"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1", "side to move"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkx - 0 1", "castling"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KK - 0 1", "repeats"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e4 0 1", "en passant"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e3 0 1", "side to move"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - x 1", "counters"},
+        {"4k3/8/8/8/8/8/8/4K2r b - - 0 1", "not to move is in check"},
+    };
+    for (const Case& c : cases) {
+        auto b = boardtest::makeBoard();
+        int32_t colour;
+        const std::string error = perft::setupFen(*b, c.fen, colour);
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.fen << " gave \"" << error << "\"";
+    }
+}
+
+TEST(PerftSetup, DropsRightsAndSquaresThatCannotBeUsed) {
+    auto b = boardtest::makeBoard();
+    int32_t colour;
+    // Rook off h1 and a d6 square with no pawn that could have passed it.
+    ASSERT_EQ(perft::setupFen(*b, "r3k2r/8/8/8/8/8/8/R3K1R1 w KQkq d6 0 1", colour), "");
+    EXPECT_EQ(b->boardflags, B::WhiteCanCastleLong | B::BlackCanCastleLong | B::BlackCanCastleShort);
+    EXPECT_EQ(b->epsquare, 0);
+    ASSERT_EQ(perft::setupFen(*b, "4k3/8/8/8/4Pp2/8/8/4K3 b - e3 0 1", colour), "");
+    EXPECT_EQ(colour, B::Black);
+    EXPECT_EQ(b->epsquare, boardtest::sq("e3"));
+}
+
+#ifdef OBRIX_PERFT_BINARY
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out, err;
+};
+
+std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+ToolRun runTool(const std::string& args) {
+    const auto dir = std::filesystem::temp_directory_path();
+    const std::string tag = std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                            std::to_string(reinterpret_cast<uintptr_t>(&args));
+    const auto out = dir / ("obrix-perft-out-" + tag), err = dir / ("obrix-perft-err-" + tag);
+    const std::string cmd = std::string("\"") + OBRIX_PERFT_BINARY + "\" " + args + " >\"" + out.string() +
+                            "\" 2>\"" + err.string() + "\"";
+    const int raw = std::system(cmd.c_str());
+    ToolRun r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
+    std::filesystem::remove(out);
+    std::filesystem::remove(err);
+    return r;
+}
+
+}  // namespace
+
+TEST(PerftTool, PrintsOneLinePerRootMoveThenTheTotal) {
+    const ToolRun r = runTool("\"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\" 3");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    std::vector<std::string> all;
+    while (std::getline(lines, line)) all.push_back(line);
+    ASSERT_EQ(all.size(), 22u) << r.out;
+    EXPECT_EQ(all[0], "a2a3: 380");
+    EXPECT_EQ(all[9], "e2e4: 600");
+    EXPECT_EQ(all[17], "b1c3: 440");
+    EXPECT_EQ(all[20], "");
+    EXPECT_EQ(all[21], "Nodes searched: 8902");
+    EXPECT_NE(r.err.find("nodes per second"), std::string::npos);
+
+    const ToolRun p = runTool("\"8/P1k5/K7/8/8/8/8/8 w - - 0 1\" 2");
+    ASSERT_EQ(p.status, 0) << p.err;
+    for (const char* expected : {"a7a8q: 2\n", "a7a8r: 3\n", "a7a8b: 5\n", "a7a8n: 6\n"})
+        EXPECT_NE(p.out.find(expected), std::string::npos) << p.out;
+}
+
+TEST(PerftTool, MalformedInputIsOneLineAndStatus2) {
+    const char* cases[] = {
+        "",
+        "\"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\"",
+        "\"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\" 0",
+        "\"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\" -3",
+        "\"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\" 4x",
+        "\"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\" 500",
+        "\"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w\" 3",
+        "\"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNZ w KQkq - 0 1\" 3",
+    };
+    for (const char* args : cases) {
+        const ToolRun r = runTool(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_EQ(r.out, "") << args;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
+    }
+}
+#endif
