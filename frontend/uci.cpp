@@ -68,7 +68,13 @@ void UCI9::run() {
             }
         }
         if (state != FORCED) return;
-        platform::sleepMillis(100);
+        // Idle: wait for input at most 100 ms, but read a line as soon as it
+        // arrives, so a controller's clock does not pay for the wait. After
+        // "quit" the program ends one plain pause later.
+        if (stop)
+            platform::sleepMillis(100);
+        else
+            input->waitReady(100);
     }
 }
 

@@ -49,6 +49,17 @@ bool StdinSource::ready() {
     return true;
 }
 
+void StdinSource::waitReady(int ms) {
+    // At end of input the descriptor is always readable: plain sleep then,
+    // or the idle loop would spin.
+    if (ended || pending >= 0) {
+        if (ended) sleepMillis(ms);
+        return;
+    }
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    poll(&p, 1, ms);
+}
+
 int StdinSource::read() {
     int ch = pending;
     pending = -1;

@@ -38,6 +38,9 @@ public:
     virtual bool ready() = 0;
     // Reads one character; only called after ready() returned true.
     virtual int read() = 0;
+    // The idle loop's pause: at most ms milliseconds, ended early when a
+    // source can tell that input has arrived.
+    virtual void waitReady(int ms) { sleepMillis(ms); }
 };
 
 // Standard input, read with a zero-timeout poll.
@@ -45,6 +48,7 @@ class StdinSource final : public CharSource {
 public:
     bool ready() override;
     int read() override;
+    void waitReady(int ms) override;
 
 private:
     bool ended = false;
