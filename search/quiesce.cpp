@@ -1,4 +1,56 @@
-// Placeholder: replaced by the implementation.
+// Quiescence search: below the horizon the side to move may stand pat on the
+// static score or try its captures, promotions and castling moves, best
+// first. Each capture goes back through alphaBeta at depth 0, so a capture
+// that gives check gets a full-width look at all replies.
 #include "search/Game14.h"
 
-int32_t Game14::Quiesc(int32_t alpha, int32_t beta, int32_t colour, int32_t bonus) { (void)alpha; (void)beta; (void)colour; (void)bonus; return 0; }
+int32_t Game14::Quiesc(int32_t alpha, int32_t beta, int32_t colour, int32_t bonus) {
+    const int32_t h = historyindex;
+    // Static score; a line at the end of the move lists or of the history
+    // stops here.
+    const int32_t e = bits::add32(Eval(colour), bonus);
+    if (b.ply >= Board13::Maxply || h + 1 >= Maxmovenumber) return e;
+
+    // Stand pat.
+    if (e >= beta) {
+        setHistory(h, BEST, 0);
+        setHistory(h, LEGALS, 0);
+        return e;
+    }
+    if (e > alpha) alpha = e;
+
+    // Capture side only; a king capture means the move here was illegal.
+    MoveSelector ms(*this, colour, 0);
+    if (b.mate) {
+        setHistory(h, BEST, 0);
+        setHistory(h, LEGALS, 0);
+        return MATESCORE;
+    }
+
+    const int32_t state = b.boardflags;
+    int32_t best = 0;
+    int32_t maxval = e;
+    for (int32_t move = ms.selectMove(0, 0, 0); move != 0; move = ms.selectMove(0, 0, 0)) {
+        b.doMove(move);
+        qnodes++;
+        setHistory(h, ACTUAL, move);
+        historyindex = h + 1;
+        int32_t value = -alphaBeta(-beta, -alpha, 0, 8 - colour, move, PVNODE, -bonus, 0, 0);
+        value = adjustMateScore(value);
+        b.undoMove(move);
+        b.boardflags = state;
+        historyindex = h;
+        setHistory(h, ACTUAL, 0);
+        if (value > maxval) {
+            maxval = value;
+            if (value > alpha) {
+                best = move;
+                if (value >= beta) break;
+                alpha = value;
+            }
+        }
+    }
+    setHistory(h, BEST, best);
+    setHistory(h, LEGALS, 0);
+    return maxval;
+}

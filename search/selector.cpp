@@ -1,10 +1,246 @@
-// Placeholder: replaced by the implementation.
+// Move selection for one node: the hash move, the captures best-first, the
+// killer, then the quiet moves best-first. Nothing is sorted: every pick
+// scans the ply's list for the highest value and marks the pick removed.
+// Also the killer table, which ranks the replies that refuted this node's
+// moves by how often they did.
+#include <utility>
+
 #include "search/Game14.h"
 
-Game14::MoveSelector::MoveSelector(Game14& game, int32_t colour) : g(game), c(colour) {}
-Game14::MoveSelector::MoveSelector(Game14& game, int32_t colour, int32_t unusedDepth) : g(game), c(colour) { (void)unusedDepth; }
-int32_t Game14::MoveSelector::selectMove(int32_t hashmove, int32_t killer, int32_t depth) { (void)hashmove; (void)killer; (void)depth; return 0; }
-int32_t Game14::MoveSelector::nextBest(int32_t type) { (void)type; return 0; }
-void Game14::MoveSelector::shortCaptures(int32_t alpha, int32_t beta, int32_t depth) { (void)alpha; (void)beta; (void)depth; }
-void Game14::MoveSelector::shortMoves(int32_t alpha, int32_t beta, int32_t depth) { (void)alpha; (void)beta; (void)depth; }
-void Game14::Killers::insert(int32_t move, int32_t val) { (void)move; (void)val; }
+using B = Board13;
+
+// ---- Construction ------------------------------------------------------------
+
+Game14::MoveSelector::MoveSelector(Game14& game, int32_t colour) : g(game), c(colour) {
+    B& b = g.b;
+    b.generatenocapture = true;
+    b.generateMovesAllPieces(colour);
+    b.moveLast();
+    searchstate = 0;
+    // The evaluation compares the mobility of the plies above.
+    g.setHistory(g.historyindex, MOBILITY, colour == WHITE ? b.whitemat : b.blackmat);
+}
+
+Game14::MoveSelector::MoveSelector(Game14& game, int32_t colour, int32_t unusedDepth) : g(game), c(colour) {
+    (void)unusedDepth;
+    B& b = g.b;
+    b.generatenocapture = false;  // quiescence lists the capture side only
+    b.generateMovesAllPieces(colour);
+    b.moveLast();
+    searchstate = 0;
+    g.setHistory(g.historyindex, MOBILITY, colour == WHITE ? b.whitemat : b.blackmat);
+}
+
+// ---- Best-first pick ---------------------------------------------------------
+
+int32_t Game14::MoveSelector::nextBest(int32_t type) {
+    B& b = g.b;
+    index = 0;
+    score = -32000;
+    int32_t pick = 0;
+    // Capture side: the move slot is the cursor + 2 once it is handed out.
+    b.moveLast();
+    for (int32_t m = b.moveNextCapture(); m != 0; m = b.moveNextCapture()) {
+        const int32_t p = b.cursor();
+        if (b.movelist[p + 1] > score) {
+            score = b.movelist[p + 1];
+            pick = m;
+            index = p + 2;
+        }
+    }
+    if (type != 0) {
+        // Quiet side: the move slot is the cursor - 2.
+        b.moveFirst();
+        for (int32_t m = b.moveNext(); m != 0; m = b.moveNext()) {
+            const int32_t p = b.cursor();
+            if (b.movelist[p - 1] > score) {
+                score = b.movelist[p - 1];
+                pick = m;
+                index = p - 2;
+            }
+        }
+    }
+    return pick;
+}
+
+// ---- Stages --------------------------------------------------------------------
+
+int32_t Game14::MoveSelector::selectMove(int32_t hashmove, int32_t killer, int32_t depth) {
+    B& b = g.b;
+    // Stage 0: the stored move first, wherever it sits in the list.
+    if (searchstate == 0) {
+        searchstate = depth > 99 ? 1 : 2;
+        if (hashmove != 0) {
+            b.moveLast();
+            for (int32_t m = b.moveNext(); m != 0; m = b.moveNext()) {
+                if (m == hashmove) {
+                    b.moveRemove();
+                    b.moveLast();
+                    return hashmove;
+                }
+            }
+        }
+    }
+    // Stage 1: above depth 99 everything goes by its shallow-search score.
+    if (searchstate == 1) {
+        const int32_t m = nextBest(1);
+        if (m != 0) b.movelist[index] = 1;
+        return m;
+    }
+    // Stage 2: captures, promotions and castling by their MVV/LVA value.
+    if (searchstate == 2) {
+        const int32_t m = nextBest(0);
+        if (m != 0 && score > -50) {
+            b.movelist[index] = 1;
+            return m;
+        }
+        if (depth == 0) return 0;  // quiescence ends with the captures
+        searchstate = 3;
+    }
+    // Stage 3: the killer, if the parent's refutation is a quiet move here.
+    if (searchstate == 3) {
+        searchstate = 4;
+        if (killer != 0) {
+            b.moveFirst();
+            for (int32_t m = b.moveNext(); m != 0; m = b.moveNext()) {
+                if (m == killer) {
+                    b.moveRemove();
+                    b.moveFirst();
+                    return killer;
+                }
+            }
+        }
+    }
+    // Stage 4 only marks that the late moves begin.
+    if (searchstate == 4) searchstate = 5;
+    // Stage 5: the quiet moves by history value.
+    const int32_t m = nextBest(1);
+    if (m != 0) b.movelist[index] = 1;
+    return m;
+}
+
+// ---- Shallow-search ordering (debug depths above 99 only) ---------------------
+
+namespace {
+
+// Saves what a shallow search of one move disturbs at the node.
+struct OrderingState {
+    explicit OrderingState(B& board)
+        : b(board),
+          flags(board.boardflags),
+          fifty(board.fifty),
+          wpe(board.wpawneval),
+          bpe(board.bpawneval),
+          wm(board.whitemat),
+          bm(board.blackmat) {}
+    ~OrderingState() {
+        b.wpawneval = wpe;
+        b.bpawneval = bpe;
+        b.whitemat = wm;
+        b.blackmat = bm;
+    }
+    B& b;
+    int32_t flags;
+    int8_t fifty;
+    int32_t wpe, bpe, wm, bm;
+};
+
+}  // namespace
+
+void Game14::MoveSelector::shortCaptures(int32_t alpha, int32_t beta, int32_t depth) {
+    B& b = g.b;
+    const int32_t h = g.historyindex;
+    OrderingState saved(b);
+    b.moveLast();
+    for (int32_t m = b.moveNextCapture(); m != 0; m = b.moveNextCapture()) {
+        b.doMove(m);
+        g.setHistory(h, ACTUAL, m);
+        g.historyindex = h + 1;
+        const int32_t value =
+            -g.alphaBeta(-beta - 100, -alpha + 100, (depth >> 2) - 1, 8 - c, m, PVNODE, 0, 0, 0);
+        b.undoMove(m);
+        b.boardflags = saved.flags;
+        b.fifty = saved.fifty;
+        g.historyindex = h;
+        g.setHistory(h, ACTUAL, 0);
+        b.movelist[b.cursor() + 1] = value;
+    }
+}
+
+void Game14::MoveSelector::shortMoves(int32_t alpha, int32_t beta, int32_t depth) {
+    B& b = g.b;
+    const int32_t h = g.historyindex;
+    OrderingState saved(b);
+    b.moveFirst();
+    for (int32_t m = b.moveNext(); m != 0; m = b.moveNext()) {
+        b.doMove(m);
+        g.setHistory(h, ACTUAL, m);
+        g.historyindex = h + 1;
+        const int32_t value =
+            -g.alphaBeta(-beta - 100, -alpha + 100, (depth >> 2) - 1, 8 - c, m, PVNODE, 0, 0, 0);
+        b.undoMove(m);
+        b.boardflags = saved.flags;
+        b.fifty = saved.fifty;
+        g.historyindex = h;
+        g.setHistory(h, ACTUAL, 0);
+        b.movelist[b.cursor() - 1] = value;
+    }
+}
+
+// ---- Killers -------------------------------------------------------------------
+
+void Game14::Killers::insert(int32_t move, int32_t val) {
+    // (move, val) is the candidate; a displaced killer becomes the candidate
+    // for the slot below.
+    bool found = false;
+    if (count1 == 0 || (count1 == 1 && val < val1) || move == killer1) {
+        if (move == killer1) {
+            found = true;
+            if (val < val1) val1 = val;
+            count1 = bits::inc8(count1);
+        } else {
+            std::swap(move, killer1);
+            std::swap(val, val1);
+            count1 = 1;
+        }
+    }
+    if ((count2 == 0 || (count2 == 1 && val < val2) || move == killer2) && !found && move != 0) {
+        if (move == killer2) {
+            found = true;
+            if (val < val2) val2 = val;
+            if (count2 == count1) {
+                std::swap(killer1, killer2);
+                std::swap(val1, val2);
+                count1 = bits::inc8(count1);
+            } else {
+                count2 = bits::inc8(count2);
+            }
+        } else {
+            std::swap(move, killer2);
+            std::swap(val, val2);
+            count2 = 1;
+        }
+    }
+    if ((count3 <= 1 || move == killer3) && !found && move != 0) {
+        if (move == killer3) {
+            if (val < val3) val3 = val;
+            if (count3 == count2) {
+                if (count3 == count1) {
+                    std::swap(killer1, killer3);
+                    std::swap(val1, val3);
+                    count1 = bits::inc8(count1);
+                } else {
+                    std::swap(killer2, killer3);
+                    std::swap(val2, val3);
+                    count2 = bits::inc8(count2);
+                }
+            } else {
+                count3 = bits::inc8(count3);
+            }
+        } else {
+            killer3 = move;
+            val3 = val;
+            count3 = 1;
+        }
+    }
+}
