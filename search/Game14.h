@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/Board13.h"
@@ -48,6 +49,10 @@ public:
     int32_t turn = 0;
     std::vector<int32_t> movehistory;  // Maxmovenumber entries of 8 slots
     int32_t historyindex = 0;
+    // Repetition marks made by the game's moves (hashLow, side index): a new
+    // game from the start position removes just these instead of sweeping
+    // all 4,194,304 slots, which took about 100 ms per "position" command.
+    std::vector<std::pair<int32_t, int32_t>> gamemarks;
 
     // ---- Clock and settings -------------------------------------------------
     int32_t time = 300;

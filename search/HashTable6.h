@@ -51,6 +51,9 @@ public:
     int32_t v = 0, m = 0, m2 = 0, f = 0;
     bool hashok = false;
     int32_t filled = 0;
+    // Number of repetition slots holding a mark, so that a new game can
+    // tell whether removing the game's own marks leaves the table clean.
+    int64_t repetitionMarks = 0;
 };
 
 static_assert(HashTable6::WORDS * sizeof(int32_t) * 4 == 128, "a bucket is 128 bytes");

@@ -12,6 +12,7 @@ constexpr const char* PromotionLetters = "pnbarcqk";
 Game14::Game14(Board13& board, HashTable6& table, uint32_t noiseSeed)
     : b(board), ht(table), noise(noiseSeed) {
     movehistory.assign(static_cast<size_t>(Maxmovenumber) * 8, 0);
+    gamemarks.reserve(static_cast<size_t>(Maxgameplies));
     historyindex = 0;
     // Piece codes 3 and 5 never stand on a standard board, so their keys
     // on square 0 are free to tell the sides apart in the table index.
@@ -27,10 +28,14 @@ void Game14::initGame(bool newgame) {
     historyindex = 0;
     clearHistory(0);
     ht.filled = 0;
-    if (newgame)
+    if (newgame) {
         ht.initHash();
-    else
-        ht.clearRepetitionAll();
+    } else {
+        for (const auto& [key, side] : gamemarks) ht.clearRepetition(key, side);
+        // Marks left by anything else: fall back to clearing every slot.
+        if (ht.repetitionMarks != 0) ht.clearRepetitionAll();
+    }
+    gamemarks.clear();
     b.historyClear();
     b.fifty = 0;
 }
@@ -85,6 +90,7 @@ void Game14::move(const std::string& input) {
     setHistory(historyindex, BEST, found);
     historyindex++;
     ht.checkRepetition(b.hashLow, turn >> 3);
+    gamemarks.emplace_back(b.hashLow, turn >> 3);
     turn = 8 - turn;
 
     // The generator promotes to a queen; another letter swaps the piece.

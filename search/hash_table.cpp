@@ -13,7 +13,10 @@ HashTable6::HashTable6(int32_t entries_, int32_t unused1, int32_t unused2)
     initHash();
 }
 
-void HashTable6::initHash() { std::fill_n(e.get(), static_cast<size_t>(entries) * WORDS, 0); }
+void HashTable6::initHash() {
+    std::fill_n(e.get(), static_cast<size_t>(entries) * WORDS, 0);
+    repetitionMarks = 0;
+}
 
 bool HashTable6::hashRead(int32_t hashL, int32_t hashH, int32_t depth1, int32_t alpha, int32_t beta,
                           int32_t colour) {
@@ -67,6 +70,7 @@ bool HashTable6::checkRepetition(int32_t hashL, int32_t colour) {
     int32_t& slot = entry(mainmask & (hashL ^ sideMask(colour)))[REPETITION];
     if (slot == 0) {
         slot = hashL;
+        if (hashL != 0) repetitionMarks++;
         return false;
     }
     return slot == hashL;
@@ -74,9 +78,13 @@ bool HashTable6::checkRepetition(int32_t hashL, int32_t colour) {
 
 void HashTable6::clearRepetition(int32_t hashL, int32_t colour) {
     int32_t& slot = entry(mainmask & (hashL ^ sideMask(colour)))[REPETITION];
-    if (slot == hashL) slot = 0;
+    if (slot == hashL && hashL != 0) {
+        slot = 0;
+        repetitionMarks--;
+    }
 }
 
 void HashTable6::clearRepetitionAll() {
     for (int32_t n = 0; n < entries; n++) entry(n)[REPETITION] = 0;
+    repetitionMarks = 0;
 }

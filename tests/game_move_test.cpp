@@ -163,6 +163,27 @@ TEST_F(GameMoveTest, GameMovesAreMarkedForRepetition) {
     EXPECT_FALSE(table->checkRepetition(afterNf3, 0));
 }
 
+// A new start removes the game's marks one by one, and falls back to
+// clearing every slot when some other mark is left in the table.
+TEST_F(GameMoveTest, NewStartLeavesNoRepetitionMarkBehind) {
+    auto marks = [&] {
+        int n = 0;
+        for (int32_t i = 0; i < table->entries; i++) n += table->entry(i)[HashTable6::REPETITION] != 0;
+        return n;
+    };
+    for (bool stray : {false, true}) {
+        SCOPED_TRACE(stray ? "with a stray mark" : "game marks only");
+        game->initGame(false);
+        play({"e2e4", "e7e5", "g1f3", "b8c6", "f3g1", "c6b8"});
+        if (stray) table->checkRepetition(0x1234567, 1);
+        EXPECT_GT(marks(), 0);
+        EXPECT_EQ(table->repetitionMarks, marks());
+        game->initGame(false);
+        EXPECT_EQ(marks(), 0);
+        EXPECT_EQ(table->repetitionMarks, 0);
+    }
+}
+
 TEST_F(GameMoveTest, NewGameResetsControllerAndChoosesWhatToClear) {
     game->initGame(true);
     play({"e2e4", "e7e5"});
