@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "board/bits.h"
 #include "board/tables.h"
@@ -190,8 +191,54 @@ public:
     // Fills hashcodes from the 48-bit generator seeded with seed.
     void drawKeys(uint64_t seed);
 
-    void addPiece(int32_t piece, int32_t square);
-    void delPiece(int32_t piece, int32_t square);
+    // Inline: make and unmake call them several times per move.
+    void addPiece(int32_t piece, int32_t square) {
+        const int32_t b = moveBitpos(square);
+        const int32_t t = piece & 7;
+        const bool black = (piece & Black) != 0;
+        if (ply < 0) reportNegativePly('A', piece, square);
+        squares[square] = static_cast<int8_t>(piece);
+        if (piece == WhiteKing)
+            whitekingpos = square;
+        else if (piece == BlackKing)
+            blackkingpos = square;
+        else if (black)
+            blackpieces += countIncrement(t);
+        else
+            whitepieces += countIncrement(t);
+        hashLow ^= hashcodes[piece][b];
+        hashHigh ^= hashcodes[piece][64 + b];
+        material += tables::figureValue[piece];
+        if (piece == WhitePawn)
+            whitepawns |= 1ULL << b;
+        else if (piece == BlackPawn)
+            blackpawns |= 1ULL << b;
+    }
+    void delPiece(int32_t piece, int32_t square) {
+        const int32_t b = moveBitpos(square);
+        const int32_t t = piece & 7;
+        const bool black = (piece & Black) != 0;
+        squares[square] = EmptySquare;
+        if (t != 7) {
+            if (black)
+                blackpieces -= countIncrement(t);
+            else
+                whitepieces -= countIncrement(t);
+        }
+        hashLow ^= hashcodes[piece][b];
+        hashHigh ^= hashcodes[piece][64 + b];
+        if (ply < 0) reportNegativePly('D', piece, square);
+        material -= tables::figureValue[piece];
+        if (piece == WhitePawn)
+            whitepawns ^= 1ULL << b;
+        else if (piece == BlackPawn)
+            blackpawns ^= 1ULL << b;
+    }
+    // Printed when a piece changes while the board has been unwound past
+    // its root, which means a new position arrived in the middle of a search.
+    void reportNegativePly(char op, int32_t piece, int32_t square) const;
+    // Packed-count increment of a piece type other than the king.
+    static constexpr int32_t countIncrement(int32_t type) { return type == 0 ? 1 : 1 << (2 * type + 2); }
 
     std::string move2String(int32_t move) const;
     std::string movePrint(int32_t move) const;
@@ -286,6 +333,17 @@ public:
     int32_t evalOpening();
     int32_t evalcastle() const;
     bool isDraw() const;
+
+    // Structure terms by pair of pawn sets (eval/pawns.cpp). The search
+    // meets the same few structures over and over; the entry is exact, so
+    // the cache changes no score.
+    struct PawnEntry {
+        uint64_t white, black;
+        int32_t score;
+    };
+    static constexpr size_t PawnEntries = 8192;
+    void pawnCacheInit();
+    mutable std::vector<PawnEntry> pawncache;
 };
 
 static_assert(Board13::moveBitpos(48) == 0 && Board13::moveBitpos(55) == 7 && Board13::moveBitpos(160) == 56 &&

@@ -24,6 +24,7 @@ Board13::Board13(uint64_t seed, int variant) {
     // attackdir and slidemask are compile-time tables; only the keys are
     // drawn here.
     drawKeys(seed);
+    pawnCacheInit();
     boardClear();
     historyClear();
     std::fill(std::begin(movelist), std::end(movelist), 0);

@@ -1,6 +1,6 @@
 // Pawn structure: islands, isolated, backward, candidate and passed pawns,
-// all from the two pawn sets with 64-bit arithmetic. Nothing is cached: the
-// terms are recomputed at every evaluation.
+// all from the two pawn sets with 64-bit arithmetic. The terms that depend
+// on the pawn sets alone are cached by the pair of sets.
 //
 // Bit index 8 * (8 - rank) + file: White advances toward lower bits,
 // Black toward higher ones; row = index >> 3 (0 is rank 8).
@@ -78,6 +78,15 @@ int32_t candidates(uint64_t set, uint64_t own, uint64_t enemy, bool white) {
     return sum;
 }
 
+// Passed: no enemy pawn ahead on the own or a neighbour file (bfill and
+// wfill are the enemy's front fills).
+constexpr uint64_t passedWhite(uint64_t whitepawns, uint64_t bfill) {
+    return whitepawns & ~((bfill << 7) & NotFileH) & ~((bfill << 9) & NotFileA) & ~bfill;
+}
+constexpr uint64_t passedBlack(uint64_t blackpawns, uint64_t wfill) {
+    return blackpawns & ~((wfill >> 9) & NotFileH) & ~((wfill >> 7) & NotFileA) & ~wfill;
+}
+
 }  // namespace
 
 int32_t Board13::evalPassedPawns(uint64_t p, int32_t colour, int32_t sidetomove) const {
@@ -104,10 +113,14 @@ int32_t Board13::evalPassedPawns(uint64_t p, int32_t colour, int32_t sidetomove)
     return sum;
 }
 
-int32_t Board13::evalPawn(int32_t colour) const {
+namespace {
+
+// The terms that depend on the two pawn sets alone: islands, isolated,
+// backward and candidate pawns.
+int32_t pawnStructure(uint64_t whitepawns, uint64_t blackpawns) {
     // Front fills: White's pawns with the squares ahead of them, Black's likewise.
-    const uint64_t wfill = KSWhite(whitepawns);
-    const uint64_t bfill = KSBlack(blackpawns);
+    const uint64_t wfill = Board13::KSWhite(whitepawns);
+    const uint64_t bfill = Board13::KSBlack(blackpawns);
 
     const Files wf = files(static_cast<int32_t>(wfill & 0xFF));
     const Files bf = files(static_cast<int32_t>(bfill >> 56));
@@ -126,15 +139,39 @@ int32_t Board13::evalPawn(int32_t colour) const {
         ~(bfill >> 1) & ~(bfill << 1) & (blackpawns & ~bIsolated) & ~wfill & InnerFiles;
     const int32_t k = popCount(wBackward) - popCount(bBackward);
 
-    // Passed: no enemy pawn ahead on the own or a neighbour file.
-    const uint64_t wPassed = whitepawns & ~((bfill << 7) & NotFileH) & ~((bfill << 9) & NotFileA) & ~bfill;
-    const uint64_t bPassed = blackpawns & ~((wfill >> 9) & NotFileH) & ~((wfill >> 7) & NotFileA) & ~wfill;
-
+    const uint64_t wPassed = passedWhite(whitepawns, bfill);
+    const uint64_t bPassed = passedBlack(blackpawns, wfill);
     const int32_t cw = candidates(whitepawns & ~wPassed & ~bfill, whitepawns, blackpawns, true);
     const int32_t cb = candidates(blackpawns & ~bPassed & ~wfill, blackpawns, whitepawns, false);
 
+    return cw - cb - 10 * s - 15 * i - 30 * k;
+}
+
+// Slot of a pair of pawn sets in the structure cache.
+size_t pawnSlot(uint64_t whitepawns, uint64_t blackpawns) {
+    const uint64_t h = whitepawns * 0x9E3779B97F4A7C15ULL ^ blackpawns * 0xC2B2AE3D27D4EB4FULL;
+    return static_cast<size_t>(h >> 40) & (Board13::PawnEntries - 1);
+}
+
+}  // namespace
+
+void Board13::pawnCacheInit() {
+    // Every slot starts out holding the (correct) entry of no pawns at all,
+    // so a probe never needs a validity test.
+    pawncache.assign(PawnEntries, PawnEntry{0, 0, pawnStructure(0, 0)});
+}
+
+int32_t Board13::evalPawn(int32_t colour) const {
+    // The structure terms come from the cache when this pair of pawn sets
+    // was seen before; only the passed pawns look at the kings.
+    PawnEntry& slot = pawncache[pawnSlot(whitepawns, blackpawns)];
+    if (slot.white != whitepawns || slot.black != blackpawns)
+        slot = PawnEntry{whitepawns, blackpawns, pawnStructure(whitepawns, blackpawns)};
+
+    const uint64_t wPassed = passedWhite(whitepawns, KSBlack(blackpawns));
+    const uint64_t bPassed = passedBlack(blackpawns, KSWhite(whitepawns));
     const int32_t pw = evalPassedPawns(wPassed, White, colour);
     const int32_t pb = evalPassedPawns(bPassed, Black, colour);
 
-    return cw - cb + pw - pb - 10 * s - 15 * i - 30 * k;
+    return slot.score + pw - pb;
 }

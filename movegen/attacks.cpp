@@ -68,9 +68,11 @@ bool Board13::moveInterception(int32_t move1, int32_t move2) const {
     const int32_t f = moveFrom(move2);
     const int32_t t = moveTo(move2);
     uint64_t mask;
+    // Shift counts are taken modulo 64: a check along no line (kings side
+    // by side give check word 1) names squares off the board.
     if (t < f)
-        mask = tables::slidemask[static_cast<size_t>(f - t) & 127] << moveBitpos(t);
+        mask = tables::slidemask[static_cast<size_t>(f - t) & 127] << (moveBitpos(t) & 63);
     else
-        mask = tables::slidemask[static_cast<size_t>(t - f) & 127] << moveBitpos(f);
+        mask = tables::slidemask[static_cast<size_t>(t - f) & 127] << (moveBitpos(f) & 63);
     return (mask >> moveBitpos(moveTo(move1)) & 1) != 0;
 }

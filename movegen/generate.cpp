@@ -1,49 +1,304 @@
 // Pseudo-legal move generation with the by-products the evaluation reads:
 // the king-capture flag, bare-king flags, mobility, pawn advancement and the
 // rook penalties. One pass over the 64 squares from a8 to h1.
+//
+// Generation runs at every node, quiescence included, so it is written for
+// speed: one instance per side to move and per kind of list (all moves, or
+// the capture side with quiet moves only counted), with the list ends, the
+// mobility sums and the flags in locals until the pass is over.
 #include "board/Board13.h"
 
 namespace {
+
+using B = Board13;
 
 constexpr int32_t kingSteps[8] = {1, 17, 16, 15, -1, -17, -16, -15};
 constexpr int32_t knightJumps[8] = {18, 33, 31, 14, -18, -33, -31, -14};
 
 constexpr int32_t WhiteKingPos = 164, BlackKingPos = 52;
 
+// An entry goes in only while both end markers keep slots of their own, so
+// an absurd position drops its excess entries.
+constexpr int32_t entryRoom = 6;
+
+// Square difference of a king step (+-1, +-15, +-16, +-17).
+constexpr bool kingStep(int32_t d) {
+    return static_cast<uint32_t>(d + 17) <= 34 && ((0x700050007ULL >> (d + 17)) & 1) != 0;
+}
+
+// One generation pass for the pieces of Colour. Quiet: quiet moves are
+// listed; otherwise they only count for mobility.
+template <int32_t Colour, bool Quiet>
+class Emitter {
+public:
+    explicit Emitter(B& board)
+        : b(board),
+          sq(board.squares),
+          list(board.movelist),
+          quietEnd(board.moveindex),
+          captureEnd(board.captureindex),
+          ghost(board.ghostking),
+          ep(board.epsquare),
+          enemyKing(Colour == B::White ? board.blackkingpos : board.whitekingpos) {}
+
+    // Hands the list ends and the sums back to the board.
+    void finish() {
+        b.moveindex = quietEnd;
+        b.captureindex = captureEnd;
+        b.whitemat = bits::add32(b.whitemat, static_cast<int32_t>(whiteDelta));
+        b.blackmat = bits::add32(b.blackmat, static_cast<int32_t>(blackDelta));
+        if (mate) b.mate = true;
+    }
+
+    void rookPenalty(bool white) { (white ? whiteDelta : blackDelta) -= 40; }
+
+    void piece(int32_t p, int32_t pos) {
+        const int32_t t = p & 7;
+        if (t == 0) {
+            if constexpr (Colour == B::White)
+                whitePawn(pos);
+            else
+                blackPawn(pos);
+            return;
+        }
+        if (t == 7) {
+            steps(p, pos, kingSteps);
+            return;
+        }
+        if (t & 4) {
+            slide(p, pos, 1);
+            slide(p, pos, 16);
+            slide(p, pos, -1);
+            slide(p, pos, -16);
+        }
+        if (t & 2) {
+            slide(p, pos, 15);
+            slide(p, pos, 17);
+            slide(p, pos, -15);
+            slide(p, pos, -17);
+        }
+        if (t & 1) steps(p, pos, knightJumps);
+    }
+
+    void slide(int32_t p, int32_t pos, int32_t dir) {
+        int32_t to = pos + dir;
+        if constexpr (Quiet) {
+            const int32_t* hist = b.history[p];
+            for (; sq[to] == B::EmptySquare; to += dir) quiet(B::moveCreate(pos, to, p), to, hist);
+        } else {
+            for (; sq[to] == B::EmptySquare; to += dir) counted(to);
+        }
+        const int32_t q = sq[to];
+        if (q == B::Border) return;
+        if (((q ^ p) & B::Black) != 0) {
+            capture(B::moveCreateCapture(pos, to, p, q), to);
+            return;
+        }
+        // Castling is the corner rook reaching its own king on its start square.
+        const int32_t flags = b.boardflags;
+        if (flags == 0 || q != (p | 3) || (p & 7) != 4) return;
+        int32_t flag = 0;
+        if constexpr (Colour == B::White) {
+            if (to != WhiteKingPos) return;
+            if (dir == 1 && pos == B::WhiteQueenRookPos && (flags & B::WhiteCanCastleLong))
+                flag = B::longcastlemask;
+            if (dir == -1 && pos == B::WhiteKingRookPos && (flags & B::WhiteCanCastleShort))
+                flag = B::shortcastlemask;
+        } else {
+            if (to != BlackKingPos) return;
+            if (dir == 1 && pos == B::BlackQueenRookPos && (flags & B::BlackCanCastleLong))
+                flag = B::longcastlemask;
+            if (dir == -1 && pos == B::BlackKingRookPos && (flags & B::BlackCanCastleShort))
+                flag = B::shortcastlemask;
+        }
+        if (flag) capture(B::moveCreateCapture(pos, to, p, q) | flag, to);
+    }
+
+    void steps(int32_t p, int32_t pos, const int32_t (&offsets)[8]) {
+        const int32_t* hist = b.history[p];
+        for (int32_t d : offsets) {
+            const int32_t to = pos + d;
+            const int32_t q = sq[to];
+            if (q == B::Border) continue;
+            if (q == B::EmptySquare) {
+                if constexpr (Quiet)
+                    quiet(B::moveCreate(pos, to, p), to, hist);
+                else
+                    counted(to);
+            } else if (((q ^ p) & B::Black) != 0) {
+                capture(B::moveCreateCapture(pos, to, p, q), to);
+            }
+        }
+    }
+
+    void whitePawn(int32_t pos) {
+        const int32_t promo = pos - 17 < 56 ? B::promotionmask : 0;
+        for (int32_t to : {pos - 17, pos - 15}) {
+            const int32_t q = sq[to];
+            if (q & B::Black) {  // Border and EmptySquare lack the colour bit
+                capture(B::moveCreateCapture(pos, to, B::WhitePawn, q) | promo, to);
+            } else if (to == ep && sq[to + 16] == B::BlackPawn) {
+                // Only when the other side's pawn that just passed stands there: a
+                // controller may have the side that made the double step searched.
+                capture(B::moveCreateCapture(pos, to, B::WhitePawn, B::BlackPawn) | B::epmask, to);
+            }
+        }
+        const int32_t to = pos - 16;
+        if (sq[to] != B::EmptySquare) return;
+        if (promo) {
+            capture(B::moveCreate(pos, to, B::WhitePawn) | B::promotionmask, to);
+        } else if constexpr (Quiet) {
+            quiet(B::moveCreate(pos, to, B::WhitePawn), to, b.history[B::WhitePawn]);
+        }
+        if constexpr (Quiet)
+            if (pos >= 143 && sq[pos - 32] == B::EmptySquare)
+                quiet(B::moveCreate(pos, pos - 32, B::WhitePawn), pos - 32, b.history[B::WhitePawn]);
+    }
+
+    void blackPawn(int32_t pos) {
+        const int32_t promo = pos + 17 >= 160 ? B::promotionmask : 0;
+        for (int32_t to : {pos + 17, pos + 15}) {
+            const int32_t q = sq[to];
+            if (q >= 0 && q < 8) {
+                capture(B::moveCreateCapture(pos, to, B::BlackPawn, q) | promo, to);
+            } else if (to == ep && sq[to - 16] == B::WhitePawn) {
+                capture(B::moveCreateCapture(pos, to, B::BlackPawn, B::WhitePawn) | B::epmask, to);
+            }
+        }
+        const int32_t to = pos + 16;
+        if (sq[to] != B::EmptySquare) return;
+        if (promo) {
+            capture(B::moveCreate(pos, to, B::BlackPawn) | B::promotionmask, to);
+        } else if constexpr (Quiet) {
+            quiet(B::moveCreate(pos, to, B::BlackPawn), to, b.history[B::BlackPawn]);
+        }
+        if constexpr (Quiet)
+            if (pos < 80 && sq[pos + 32] == B::EmptySquare)
+                quiet(B::moveCreate(pos, pos + 32, B::BlackPawn), pos + 32, b.history[B::BlackPawn]);
+    }
+
+private:
+    // A quiet move's target counts for mobility, more next to the enemy king.
+    void counted(int32_t to) {
+        if (to == ghost) mate = true;
+        (Colour == B::White ? whiteDelta : blackDelta) += kingStep(to - enemyKing) ? 24 : 4;
+    }
+
+    void quiet(int32_t move, int32_t to, const int32_t* hist) {
+        if (captureEnd - quietEnd >= entryRoom) {
+            list[quietEnd + 1] = move;
+            list[quietEnd + 2] = hist[B::moveBitpos(to)];
+            quietEnd += 2;
+        }
+        counted(to);
+    }
+
+    void capture(int32_t move, int32_t to) {
+        if (captureEnd - quietEnd >= entryRoom) {
+            list[captureEnd - 1] = move;
+            list[captureEnd - 2] = B::moveMvvLva(move);
+            captureEnd -= 2;
+        }
+        // A king taken: captured type 7, capture flag, no ep or castling flag
+        // (a castling word "takes" its own king).
+        if ((move & 0x0F700000) == 0x08700000 || to == ghost) mate = true;
+        // The mover's opponent gains unless a pawn of the mover covers to.
+        if constexpr (Colour == B::Black) {
+            if (sq[to - 15] != B::BlackPawn && sq[to - 17] != B::BlackPawn) whiteDelta += 16;
+        } else {
+            if (sq[to + 15] != B::WhitePawn && sq[to + 17] != B::WhitePawn) blackDelta += 16;
+        }
+    }
+
+    B& b;
+    const int8_t* const sq;
+    int32_t* const list;
+    int32_t quietEnd, captureEnd;
+    const int32_t ghost, ep, enemyKing;
+    // Wrapping sums of what this pass adds to whitemat and blackmat.
+    uint32_t whiteDelta = 0, blackDelta = 0;
+    bool mate = false;
+};
+
+template <int32_t Colour, bool Quiet>
+void generateAll(B& b) {
+    Emitter<Colour, Quiet> e(b);
+    bool onlyWhiteKing = true, onlyBlackKing = true;
+    int32_t wpe = 0, bpe = 0;
+    // Rook penalties: a rook whose file has pawns of both sides on the
+    // far side of it, for each colour's direction.
+    const uint64_t whiteBlocked = B::KSBlack(b.whitepawns) & B::KSBlack(b.blackpawns);
+    const uint64_t blackBlocked = B::KSWhite(b.whitepawns) & B::KSWhite(b.blackpawns);
+    const int8_t* sq = b.squares;
+    for (int32_t row = 3; row < 3 + B::Rows; row++) {
+        for (int32_t s = row * 16, end = row * 16 + B::Lines; s < end; s++) {
+            const int32_t p = sq[s];
+            if (p == B::EmptySquare) continue;
+            if ((p & B::Black) == Colour) e.piece(p, s);
+            if ((p & 7) == 7) continue;
+            if (p & B::Black)
+                onlyBlackKing = false;
+            else
+                onlyWhiteKing = false;
+            if (p == B::WhitePawn) {
+                wpe += 9 - row;  // rank - 2
+            } else if (p == B::BlackPawn) {
+                bpe += row - 4;  // 7 - rank
+            } else if (p == B::WhiteRook) {
+                if ((whiteBlocked >> B::moveBitpos(s)) & 1) e.rookPenalty(true);
+            } else if (p == B::BlackRook) {
+                if ((blackBlocked >> B::moveBitpos(s)) & 1) e.rookPenalty(false);
+            }
+        }
+    }
+    e.finish();
+    b.onlywhiteking = onlyWhiteKing;
+    b.onlyblackking = onlyBlackKing;
+    b.wpawneval = wpe;
+    b.bpawneval = bpe;
+}
+
+// Runs f on an emitter for colour and the board's list kind, then hands the
+// results back: the single-piece entry points below.
+template <typename F>
+void withEmitter(B& b, int32_t colour, F&& f) {
+    auto run = [&](auto&& e) {
+        f(e);
+        e.finish();
+    };
+    if (b.generatenocapture) {
+        if (colour == B::White)
+            run(Emitter<B::White, true>(b));
+        else
+            run(Emitter<B::Black, true>(b));
+    } else {
+        if (colour == B::White)
+            run(Emitter<B::White, false>(b));
+        else
+            run(Emitter<B::Black, false>(b));
+    }
+}
+
 }  // namespace
 
 void Board13::generateMovesAllPieces(int32_t colour) {
     moveListClear();
     mate = false;
-    onlywhiteking = true;
-    onlyblackking = true;
-    wpawneval = 0;
-    bpawneval = 0;
     if (colour == White)
         whitemat = 0;
     else
         blackmat = 0;
 
-    for (int32_t row = 3; row < 3 + Rows; row++) {
-        for (int32_t s = row * 16, end = row * 16 + Lines; s < end; s++) {
-            const int32_t p = squares[s];
-            if (p == EmptySquare) continue;
-            if ((p & Black) == colour) generateMoves1piece(p, s);
-            if ((p & 7) == 7) continue;
-            if (p & Black)
-                onlyblackking = false;
-            else
-                onlywhiteking = false;
-            if (p == WhitePawn) {
-                wpawneval += 9 - row;  // rank - 2
-            } else if (p == BlackPawn) {
-                bpawneval += row - 4;  // 7 - rank
-            } else if (p == WhiteRook) {
-                if (whiterookBonus(s)) whitemat = bits::sub32(whitemat, 40);
-            } else if (p == BlackRook) {
-                if (blackrookBonus(s)) blackmat = bits::sub32(blackmat, 40);
-            }
-        }
+    if (generatenocapture) {
+        if (colour == White)
+            generateAll<White, true>(*this);
+        else
+            generateAll<Black, true>(*this);
+    } else {
+        if (colour == White)
+            generateAll<White, false>(*this);
+        else
+            generateAll<Black, false>(*this);
     }
 
     movelist[moveindex + 1] = 0;
@@ -56,118 +311,23 @@ void Board13::generateMovesAllPieces(int32_t colour) {
 }
 
 void Board13::generateMoves1piece(int32_t piece, int32_t pos) {
-    const int32_t t = piece & 7;
-    if (t == 0) {
-        if (piece == WhitePawn)
-            generateWhitePawnMoves(pos);
-        else
-            generateBlackPawnMoves(pos);
-        return;
-    }
-    if (t == 7) {
-        generateMoves1long(piece, pos);
-        return;
-    }
-    if (t & 4) {
-        generateMoves1dir(piece, pos, 1);
-        generateMoves1dir(piece, pos, 16);
-        generateMoves1dir(piece, pos, -1);
-        generateMoves1dir(piece, pos, -16);
-    }
-    if (t & 2) {
-        generateMoves1dir(piece, pos, 15);
-        generateMoves1dir(piece, pos, 17);
-        generateMoves1dir(piece, pos, -15);
-        generateMoves1dir(piece, pos, -17);
-    }
-    if (t & 1) generateMoves1long(piece, pos);
+    withEmitter(*this, piece & Black, [&](auto& e) { e.piece(piece, pos); });
 }
 
 void Board13::generateMoves1dir(int32_t piece, int32_t pos, int32_t dir) {
-    int32_t to = pos + dir;
-    if (generatenocapture) {
-        for (; squares[to] == EmptySquare; to += dir) addQuietEntry(moveCreate(pos, to, piece));
-    } else {
-        for (; squares[to] == EmptySquare; to += dir) addVirtualEntry(to, piece);
-    }
-    const int32_t q = squares[to];
-    if (q == Border) return;
-    if (((q ^ piece) & Black) != 0) {
-        addCaptureEntry(moveCreateCapture(pos, to, piece, q));
-        return;
-    }
-    // Castling is the corner rook reaching its own king on its start square.
-    if (boardflags == 0 || q != (piece | 3) || (piece & 7) != 4) return;
-    int32_t flag = 0;
-    if (piece == WhiteRook) {
-        if (to != WhiteKingPos) return;
-        if (dir == 1 && pos == WhiteQueenRookPos && (boardflags & WhiteCanCastleLong)) flag = longcastlemask;
-        if (dir == -1 && pos == WhiteKingRookPos && (boardflags & WhiteCanCastleShort))
-            flag = shortcastlemask;
-    } else {
-        if (to != BlackKingPos) return;
-        if (dir == 1 && pos == BlackQueenRookPos && (boardflags & BlackCanCastleLong)) flag = longcastlemask;
-        if (dir == -1 && pos == BlackKingRookPos && (boardflags & BlackCanCastleShort))
-            flag = shortcastlemask;
-    }
-    if (flag) addCaptureEntry(moveCreateCapture(pos, to, piece, q) | flag);
+    withEmitter(*this, piece & Black, [&](auto& e) { e.slide(piece, pos, dir); });
 }
 
 void Board13::generateMoves1long(int32_t piece, int32_t pos) {
-    const int32_t* offsets = (piece & 7) == 7 ? kingSteps : knightJumps;
-    for (int i = 0; i < 8; i++) {
-        const int32_t to = pos + offsets[i];
-        const int32_t q = squares[to];
-        if (q == Border) continue;
-        if (q == EmptySquare) {
-            if (generatenocapture)
-                addQuietEntry(moveCreate(pos, to, piece));
-            else
-                addVirtualEntry(to, piece);
-        } else if (((q ^ piece) & Black) != 0) {
-            addCaptureEntry(moveCreateCapture(pos, to, piece, q));
-        }
-    }
+    withEmitter(*this, piece & Black, [&](auto& e) { e.steps(piece, pos, (piece & 7) == 7 ? kingSteps : knightJumps); });
 }
 
 void Board13::generateWhitePawnMoves(int32_t pos) {
-    const int32_t promo = pos - 17 < 56 ? promotionmask : 0;
-    for (int32_t to : {pos - 17, pos - 15}) {
-        const int32_t q = squares[to];
-        if (q & Black) {  // Border and EmptySquare lack the colour bit
-            addCaptureEntry(moveCreateCapture(pos, to, WhitePawn, q) | promo);
-        } else if (to == epsquare) {
-            addCaptureEntry(moveCreateCapture(pos, to, WhitePawn, BlackPawn) | epmask);
-        }
-    }
-    const int32_t to = pos - 16;
-    if (squares[to] != EmptySquare) return;
-    if (promo)
-        addCaptureEntry(moveCreate(pos, to, WhitePawn) | promotionmask);
-    else if (generatenocapture)
-        addQuietEntry(moveCreate(pos, to, WhitePawn));
-    if (pos >= 143 && squares[pos - 32] == EmptySquare && generatenocapture)
-        addQuietEntry(moveCreate(pos, pos - 32, WhitePawn));
+    withEmitter(*this, White, [&](auto& e) { e.whitePawn(pos); });
 }
 
 void Board13::generateBlackPawnMoves(int32_t pos) {
-    const int32_t promo = pos + 17 >= 160 ? promotionmask : 0;
-    for (int32_t to : {pos + 17, pos + 15}) {
-        const int32_t q = squares[to];
-        if (q >= 0 && q < 8) {
-            addCaptureEntry(moveCreateCapture(pos, to, BlackPawn, q) | promo);
-        } else if (to == epsquare) {
-            addCaptureEntry(moveCreateCapture(pos, to, BlackPawn, WhitePawn) | epmask);
-        }
-    }
-    const int32_t to = pos + 16;
-    if (squares[to] != EmptySquare) return;
-    if (promo)
-        addCaptureEntry(moveCreate(pos, to, BlackPawn) | promotionmask);
-    else if (generatenocapture)
-        addQuietEntry(moveCreate(pos, to, BlackPawn));
-    if (pos < 80 && squares[pos + 32] == EmptySquare && generatenocapture)
-        addQuietEntry(moveCreate(pos, pos + 32, BlackPawn));
+    withEmitter(*this, Black, [&](auto& e) { e.blackPawn(pos); });
 }
 
 bool Board13::whiterookBonus(int32_t square) const {

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 class HashTable6 {
@@ -29,10 +30,13 @@ public:
     static constexpr int32_t GROUP = 3;
     static constexpr int WORDS = 8;
 
-    // Allocates and clears entries (a power of two) and prints the
+    // Allocates entries (a power of two), all clear, and prints the
     // construction line. The two further arguments are unused.
     HashTable6(int32_t entries, int32_t unused1 = 0, int32_t unused2 = 0);
 
+    // Clears every entry. The table comes from the system already zero and
+    // its pages are touched only when an entry is first written, so start-up
+    // and a new game before any search cost no pass over the whole array.
     void initHash();
     bool hashRead(int32_t hashL, int32_t hashH, int32_t depth1, int32_t alpha, int32_t beta, int32_t colour);
     void hashStore(int32_t hashL, int32_t hashH, int32_t move1, int32_t val, int8_t depth1, int8_t type,
@@ -42,9 +46,17 @@ public:
     void clearRepetitionAll();
 
     int32_t sideMask(int32_t colour) const { return colour == 0 ? WHITEHASH : BLACKHASH; }
-    int32_t* entry(int32_t n) { return &e[static_cast<size_t>(n) * WORDS]; }
+    // Entry n for a caller that may write it: the next clear must then pass
+    // over the whole array.
+    int32_t* entry(int32_t n) {
+        written = true;
+        return at(n);
+    }
 
-    std::unique_ptr<int32_t[]> e;
+    struct FreeWords {
+        void operator()(int32_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<int32_t[], FreeWords> e;
     int32_t entries = 0;
     int32_t mainmask = 0;
     int32_t WHITEHASH = 0, BLACKHASH = 0;
@@ -54,6 +66,11 @@ public:
     // Number of repetition slots holding a mark, so that a new game can
     // tell whether removing the game's own marks leaves the table clean.
     int64_t repetitionMarks = 0;
+    // Whether any word may be non-zero since the last clear.
+    bool written = false;
+
+private:
+    int32_t* at(int32_t n) { return &e[static_cast<size_t>(n) * WORDS]; }
 };
 
 static_assert(HashTable6::WORDS * sizeof(int32_t) * 4 == 128, "a bucket is 128 bytes");

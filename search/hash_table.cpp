@@ -1,20 +1,37 @@
-#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <string>
 
 #include "board/bits.h"
 #include "platform/platform.h"
 #include "search/HashTable6.h"
 
+namespace {
+
+// Zeroed words straight from the allocator: a block this large is mapped
+// fresh, and its pages stay untouched until they are written.
+int32_t* zeroedWords(int32_t entries) {
+    void* p = std::calloc(static_cast<size_t>(entries) * HashTable6::WORDS, sizeof(int32_t));
+    if (p == nullptr) throw std::bad_alloc();
+    return static_cast<int32_t*>(p);
+}
+
+}  // namespace
+
 HashTable6::HashTable6(int32_t entries_, int32_t unused1, int32_t unused2)
-    : e(new int32_t[static_cast<size_t>(entries_) * WORDS]), entries(entries_), mainmask(entries_ - 1) {
+    : e(zeroedWords(entries_)), entries(entries_), mainmask(entries_ - 1) {
     (void)unused1;
     (void)unused2;
     platform::writeLine("info string Hash size = " + std::to_string(entries));
-    initHash();
+    repetitionMarks = 0;
 }
 
 void HashTable6::initHash() {
-    std::fill_n(e.get(), static_cast<size_t>(entries) * WORDS, 0);
+    // A table nothing has written to since it was allocated or cleared is
+    // still all zero; leaving it alone keeps its pages untouched.
+    if (written) std::memset(e.get(), 0, static_cast<size_t>(entries) * WORDS * sizeof(int32_t));
+    written = false;
     repetitionMarks = 0;
 }
 
@@ -22,7 +39,7 @@ bool HashTable6::hashRead(int32_t hashL, int32_t hashH, int32_t depth1, int32_t 
                           int32_t colour) {
     const int32_t bucket = (mainmask & (hashL ^ sideMask(colour))) & ~GROUP;
     for (int32_t n = bucket; n <= bucket + GROUP; n++) {
-        const int32_t* t = entry(n);
+        const int32_t* t = at(n);
         const int32_t type = bits::sar32(t[DEPTH], 9) & 3;
         if (t[KEY] != hashH || t[KEY2] != hashL || type == FREE) continue;
         m = t[MOVE];
@@ -48,15 +65,16 @@ void HashTable6::hashStore(int32_t hashL, int32_t hashH, int32_t move1, int32_t 
     const int32_t bucket = (mainmask & (hashL ^ sideMask(colour))) & ~GROUP;
     int32_t target = bucket;
     for (int32_t n = bucket; n <= bucket + GROUP; n++) {
-        const int32_t* t = entry(n);
+        const int32_t* t = at(n);
         if (t[KEY] == hashH && t[KEY2] == hashL) {
             target = n;
             break;
         }
         // Age first, then bound type: the lowest of bits 8-27 goes.
-        if ((t[DEPTH] & 0x0FFFFF00) < (entry(target)[DEPTH] & 0x0FFFFF00)) target = n;
+        if ((t[DEPTH] & 0x0FFFFF00) < (at(target)[DEPTH] & 0x0FFFFF00)) target = n;
     }
-    int32_t* t = entry(target);
+    int32_t* t = at(target);
+    written = true;
     if ((bits::sar32(t[DEPTH], 9) & 3) == FREE) filled++;
     t[KEY] = hashH;
     t[KEY2] = hashL;
@@ -67,9 +85,10 @@ void HashTable6::hashStore(int32_t hashL, int32_t hashH, int32_t move1, int32_t 
 }
 
 bool HashTable6::checkRepetition(int32_t hashL, int32_t colour) {
-    int32_t& slot = entry(mainmask & (hashL ^ sideMask(colour)))[REPETITION];
+    int32_t& slot = at(mainmask & (hashL ^ sideMask(colour)))[REPETITION];
     if (slot == 0) {
         slot = hashL;
+        written = true;
         if (hashL != 0) repetitionMarks++;
         return false;
     }
@@ -77,7 +96,7 @@ bool HashTable6::checkRepetition(int32_t hashL, int32_t colour) {
 }
 
 void HashTable6::clearRepetition(int32_t hashL, int32_t colour) {
-    int32_t& slot = entry(mainmask & (hashL ^ sideMask(colour)))[REPETITION];
+    int32_t& slot = at(mainmask & (hashL ^ sideMask(colour)))[REPETITION];
     if (slot == hashL && hashL != 0) {
         slot = 0;
         repetitionMarks--;
@@ -85,6 +104,6 @@ void HashTable6::clearRepetition(int32_t hashL, int32_t colour) {
 }
 
 void HashTable6::clearRepetitionAll() {
-    for (int32_t n = 0; n < entries; n++) entry(n)[REPETITION] = 0;
+    for (int32_t n = 0; n < entries; n++) at(n)[REPETITION] = 0;
     repetitionMarks = 0;
 }

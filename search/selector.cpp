@@ -32,34 +32,70 @@ Game14::MoveSelector::MoveSelector(Game14& game, int32_t colour, int32_t unusedD
 }
 
 // ---- Best-first pick ---------------------------------------------------------
+//
+// The scans read the ply's region directly: capture-side move slots run down
+// from the top of the region to a 0, quiet-side move slots up from base + 1
+// to the 0 at the quiet end marker; 1 marks a move already handed out. The
+// cursor is left where the list walk (moveNext) would leave it.
 
-int32_t Game14::MoveSelector::nextBest(int32_t type) {
-    B& b = g.b;
-    index = 0;
-    score = -32000;
-    int32_t pick = 0;
-    // Capture side: the move slot is the cursor + 2 once it is handed out.
-    b.moveLast();
-    for (int32_t m = b.moveNextCapture(); m != 0; m = b.moveNextCapture()) {
-        const int32_t p = b.cursor();
-        if (b.movelist[p + 1] > score) {
-            score = b.movelist[p + 1];
-            pick = m;
-            index = p + 2;
-        }
-    }
-    if (type != 0) {
-        // Quiet side: the move slot is the cursor - 2.
-        b.moveFirst();
-        for (int32_t m = b.moveNext(); m != 0; m = b.moveNext()) {
-            const int32_t p = b.cursor();
-            if (b.movelist[p - 1] > score) {
-                score = b.movelist[p - 1];
-                pick = m;
-                index = p - 2;
+namespace {
+
+// Removes move from the region when it is there: capture side first unless
+// quietOnly. True when found.
+bool takeMove(B& b, int32_t move, bool quietOnly) {
+    int32_t* list = b.movelist;
+    const int32_t base = b.regionBase();
+    if (move == 1) quietOnly = true;  // the removal mark itself is never handed out
+    if (!quietOnly) {
+        for (int32_t p = base + B::Maxmoves - 1; list[p] != 0; p -= 2) {
+            if (list[p] == move) {
+                list[p] = 1;
+                return true;
             }
         }
     }
+    const int32_t last = list[base];
+    for (int32_t p = base + 1; list[p] != 0; p += 2) {
+        if (list[p] == move && move != 1) {
+            list[p] = 1;
+            return true;
+        }
+    }
+    b.cursor() = last + 2;
+    return false;
+}
+
+}  // namespace
+
+int32_t Game14::MoveSelector::nextBest(int32_t type) {
+    B& b = g.b;
+    const int32_t* list = b.movelist;
+    const int32_t base = b.regionBase();
+    int32_t best = -32000, at = 0, pick = 0;
+    // Capture side: the value sits in the slot below the move.
+    int32_t p = base + B::Maxmoves - 1;
+    for (int32_t m; (m = list[p]) != 0; p -= 2) {
+        if (m != 1 && list[p - 1] > best) {
+            best = list[p - 1];
+            pick = m;
+            at = p;
+        }
+    }
+    b.cursor() = p - 2;
+    if (type != 0) {
+        // Quiet side: the value sits in the slot above the move.
+        p = base + 1;
+        for (int32_t m; (m = list[p]) != 0; p += 2) {
+            if (m != 1 && list[p + 1] > best) {
+                best = list[p + 1];
+                pick = m;
+                at = p;
+            }
+        }
+        b.cursor() = p + 2;
+    }
+    score = best;
+    index = at;
     return pick;
 }
 
@@ -70,15 +106,9 @@ int32_t Game14::MoveSelector::selectMove(int32_t hashmove, int32_t killer, int32
     // Stage 0: the stored move first, wherever it sits in the list.
     if (searchstate == 0) {
         searchstate = depth > 99 ? 1 : 2;
-        if (hashmove != 0) {
+        if (hashmove != 0 && takeMove(b, hashmove, false)) {
             b.moveLast();
-            for (int32_t m = b.moveNext(); m != 0; m = b.moveNext()) {
-                if (m == hashmove) {
-                    b.moveRemove();
-                    b.moveLast();
-                    return hashmove;
-                }
-            }
+            return hashmove;
         }
     }
     // Stage 1: above depth 99 everything goes by its shallow-search score.
@@ -100,15 +130,9 @@ int32_t Game14::MoveSelector::selectMove(int32_t hashmove, int32_t killer, int32
     // Stage 3: the killer, if the parent's refutation is a quiet move here.
     if (searchstate == 3) {
         searchstate = 4;
-        if (killer != 0) {
+        if (killer != 0 && takeMove(b, killer, true)) {
             b.moveFirst();
-            for (int32_t m = b.moveNext(); m != 0; m = b.moveNext()) {
-                if (m == killer) {
-                    b.moveRemove();
-                    b.moveFirst();
-                    return killer;
-                }
-            }
+            return killer;
         }
     }
     // Stage 4 only marks that the late moves begin.

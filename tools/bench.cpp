@@ -63,7 +63,7 @@ constexpr std::string_view positions[] = {
 };
 
 int usage() {
-    std::cerr << "usage: obrix-bench [depth] [seed]   (depth 1-64, default 8; seed default 1)\n";
+    std::cerr << "usage: obrix-bench [depth] [seed]   (depth 1-64, default 7; seed default 1)\n";
     return 2;
 }
 
@@ -75,7 +75,7 @@ bool parseNumber(std::string_view text, uint64_t& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    uint64_t depth = 8, seed = 1;
+    uint64_t depth = 7, seed = 1;
     if (argc > 3) return usage();
     if (argc > 1 && (!parseNumber(argv[1], depth) || depth < 1 || depth > 64)) return usage();
     if (argc > 2 && !parseNumber(argv[2], seed)) return usage();

@@ -1,0 +1,93 @@
+// The bench tool: its node total is the search signature, so it must come
+// out the same on every run and add up from the per-position lines.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#ifdef OBRIX_BENCH_BINARY
+namespace {
+
+struct BenchRun {
+    int status = -1;
+    std::string out;
+};
+
+BenchRun runBench(const std::string& args) {
+    BenchRun r;
+    const std::string cmd = std::string("\"") + OBRIX_BENCH_BINARY + "\" " + args + " 2>&1";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (pipe == nullptr) return r;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
+    const int raw = pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+struct Summary {
+    std::vector<unsigned long long> perPosition;
+    unsigned long long total = 0;
+    bool hasRate = false, hasTime = false;
+};
+
+Summary parse(const std::string& out) {
+    Summary s;
+    static const std::regex position(R"(^Position +\d+/40: +(\d+) nodes +\d+ ms +bestmove \S+$)");
+    static const std::regex total(R"(^Nodes searched: (\d+)$)");
+    size_t start = 0;
+    while (start < out.size()) {
+        size_t end = out.find('\n', start);
+        if (end == std::string::npos) end = out.size();
+        const std::string line = out.substr(start, end - start);
+        std::smatch m;
+        if (std::regex_match(line, m, position)) s.perPosition.push_back(std::stoull(m[1]));
+        if (std::regex_match(line, m, total)) s.total = std::stoull(m[1]);
+        if (line.rfind("Nodes/second: ", 0) == 0) s.hasRate = true;
+        if (line.rfind("Time (ms): ", 0) == 0) s.hasTime = true;
+        start = end + 1;
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST(BenchTool, SignatureRepeatsAndAddsUpOverTheForty) {
+    const BenchRun first = runBench("3");
+    const BenchRun second = runBench("3");
+    ASSERT_EQ(first.status, 0) << first.out;
+    ASSERT_EQ(second.status, 0) << second.out;
+    const Summary a = parse(first.out), b = parse(second.out);
+    ASSERT_EQ(a.perPosition.size(), 40u) << first.out;
+    ASSERT_TRUE(a.hasRate && a.hasTime) << first.out;
+    unsigned long long sum = 0;
+    for (unsigned long long n : a.perPosition) sum += n;
+    EXPECT_EQ(sum, a.total);
+    EXPECT_GT(a.total, 40u);
+    // The signature, and each position's share of it, is the same on a rerun.
+    EXPECT_EQ(a.total, b.total);
+    EXPECT_EQ(a.perPosition, b.perPosition);
+    // "Nodes searched" closes the totals, after the position lines.
+    EXPECT_LT(first.out.rfind("Position 40/40"), first.out.find("Nodes searched: "));
+}
+
+TEST(BenchTool, DeeperSearchCountsMoreNodes) {
+    const Summary one = parse(runBench("1").out), two = parse(runBench("2").out);
+    ASSERT_EQ(one.perPosition.size(), 40u);
+    ASSERT_EQ(two.perPosition.size(), 40u);
+    EXPECT_LT(one.total, two.total);
+}
+
+TEST(BenchTool, RejectsBadArguments) {
+    for (const char* args : {"0", "65", "x", "3x", "-1", "3 1 9", "3 seed"}) {
+        const BenchRun r = runBench(args);
+        EXPECT_EQ(r.status, 2) << "args: " << args;
+        EXPECT_NE(r.out.find("usage: obrix-bench"), std::string::npos) << "args: " << args;
+        EXPECT_EQ(r.out.find("Nodes searched"), std::string::npos) << "args: " << args;
+    }
+}
+#endif
