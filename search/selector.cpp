@@ -171,44 +171,44 @@ struct OrderingState {
 
 }  // namespace
 
-void Game14::MoveSelector::shortCaptures(int32_t alpha, int32_t beta, int32_t depth) {
+namespace {
+
+// One ordering search: the reply to m at a quarter of the node's depth with
+// the window widened by 100, unadjusted. The caller's state is put back
+// after the unmake (flags and the fifty count both).
+int32_t orderingSearch(Game14& g, const OrderingState& saved, int32_t m, int32_t colour, int32_t alpha,
+                       int32_t beta, int32_t depth) {
     B& b = g.b;
     const int32_t h = g.historyindex;
+    b.doMove(m);
+    g.setHistory(h, Game14::ACTUAL, m);
+    g.historyindex = h + 1;
+    const int32_t value =
+        -g.alphaBeta(-beta - 100, -alpha + 100, (depth >> 2) - 1, 8 - colour, m, Game14::PVNODE, 0, 0, 0);
+    b.undoMove(m);
+    b.boardflags = saved.flags;
+    b.fifty = saved.fifty;
+    g.historyindex = h;
+    g.setHistory(h, Game14::ACTUAL, 0);
+    return value;
+}
+
+}  // namespace
+
+void Game14::MoveSelector::shortCaptures(int32_t alpha, int32_t beta, int32_t depth) {
+    B& b = g.b;
     OrderingState saved(b);
     b.moveLast();
-    for (int32_t m = b.moveNextCapture(); m != 0; m = b.moveNextCapture()) {
-        b.doMove(m);
-        g.setHistory(h, ACTUAL, m);
-        g.historyindex = h + 1;
-        const int32_t value =
-            -g.alphaBeta(-beta - 100, -alpha + 100, (depth >> 2) - 1, 8 - c, m, PVNODE, 0, 0, 0);
-        b.undoMove(m);
-        b.boardflags = saved.flags;
-        b.fifty = saved.fifty;
-        g.historyindex = h;
-        g.setHistory(h, ACTUAL, 0);
-        b.movelist[b.cursor() + 1] = value;
-    }
+    for (int32_t m = b.moveNextCapture(); m != 0; m = b.moveNextCapture())
+        b.movelist[b.cursor() + 1] = orderingSearch(g, saved, m, c, alpha, beta, depth);
 }
 
 void Game14::MoveSelector::shortMoves(int32_t alpha, int32_t beta, int32_t depth) {
     B& b = g.b;
-    const int32_t h = g.historyindex;
     OrderingState saved(b);
     b.moveFirst();
-    for (int32_t m = b.moveNext(); m != 0; m = b.moveNext()) {
-        b.doMove(m);
-        g.setHistory(h, ACTUAL, m);
-        g.historyindex = h + 1;
-        const int32_t value =
-            -g.alphaBeta(-beta - 100, -alpha + 100, (depth >> 2) - 1, 8 - c, m, PVNODE, 0, 0, 0);
-        b.undoMove(m);
-        b.boardflags = saved.flags;
-        b.fifty = saved.fifty;
-        g.historyindex = h;
-        g.setHistory(h, ACTUAL, 0);
-        b.movelist[b.cursor() - 1] = value;
-    }
+    for (int32_t m = b.moveNext(); m != 0; m = b.moveNext())
+        b.movelist[b.cursor() - 1] = orderingSearch(g, saved, m, c, alpha, beta, depth);
 }
 
 // ---- Killers -------------------------------------------------------------------

@@ -166,3 +166,42 @@ TEST(Selector, AboveDepth99EverythingByScoreAndLosersNever) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ordering searches of very deep debug iterations score every move by a
+// shallow search of its reply: each value slot gets a score, the node's
+// flags, fifty count, key and generation figures come back, and the stage
+// that follows hands the moves out by those scores.
+TEST(Selector, OrderingSearchesScoreEveryMoveAndRestoreTheNode) {
+    Engine e;
+    e.fen(Middle);
+    B& b = *e.board;
+    b.fifty = 7;
+    b.boardflags = 0;
+    Selector ms(*e.game, B::White);
+    const int32_t low = b.hashLow, flags = b.boardflags, wm = b.whitemat, bm = b.blackmat;
+    // Depth 4 gives replies searched at depth 0 (quiescence), cheap enough.
+    ms.shortCaptures(-32000, 32000, 4);
+    ms.shortMoves(-32000, 32000, 4);
+    EXPECT_EQ(b.hashLow, low);
+    EXPECT_EQ(b.boardflags, flags);
+    EXPECT_EQ(b.fifty, 7);
+    EXPECT_EQ(b.whitemat, wm);
+    EXPECT_EQ(b.blackmat, bm);
+    EXPECT_EQ(e.game->historyindex, 0);
+    // Stage 1 (depth above 99) hands out everything by score, best first.
+    std::vector<int32_t> scores;
+    for (int32_t m = ms.selectMove(0, 0, 120); m != 0; m = ms.selectMove(0, 0, 120)) {
+        scores.push_back(ms.score);
+        EXPECT_EQ(ms.searchstate, 1);
+    }
+    ASSERT_GT(scores.size(), 20u);
+    for (size_t i = 1; i < scores.size(); i++) EXPECT_LE(scores[i], scores[i - 1]);
+    // Search scores replaced the capture values (2048 and up) and the
+    // history values: no capture keeps its ordering key.
+    EXPECT_LT(scores.front(), 2048);
+    EXPECT_GT(scores.back(), -32000);
+}
+
+}  // namespace
