@@ -166,6 +166,9 @@ public:
     int32_t material = 0;
     int32_t whitepieces = 0, blackpieces = 0;
     uint64_t whitepawns = 0, blackpawns = 0;
+    // Every occupied playing square by bit index: generation walks it lowest
+    // bit first, which is the a8 to h1 order of a full scan.
+    uint64_t occupied = 0;
     int32_t hashLow = 0, hashHigh = 0;
     int32_t hashcodes[16][128];
     int32_t history[16][64];
@@ -192,12 +195,13 @@ public:
     void drawKeys(uint64_t seed);
 
     // Inline: make and unmake call them several times per move.
-    void addPiece(int32_t piece, int32_t square) {
-        const int32_t b = moveBitpos(square);
+    [[gnu::always_inline]] void addPiece(int32_t piece, int32_t square) {
+        const int32_t b = tables::bitOfSquare[square];
         const int32_t t = piece & 7;
         const bool black = (piece & Black) != 0;
         if (ply < 0) reportNegativePly('A', piece, square);
         squares[square] = static_cast<int8_t>(piece);
+        occupied |= 1ULL << b;
         if (piece == WhiteKing)
             whitekingpos = square;
         else if (piece == BlackKing)
@@ -214,11 +218,12 @@ public:
         else if (piece == BlackPawn)
             blackpawns |= 1ULL << b;
     }
-    void delPiece(int32_t piece, int32_t square) {
-        const int32_t b = moveBitpos(square);
+    [[gnu::always_inline]] void delPiece(int32_t piece, int32_t square) {
+        const int32_t b = tables::bitOfSquare[square];
         const int32_t t = piece & 7;
         const bool black = (piece & Black) != 0;
         squares[square] = EmptySquare;
+        occupied &= ~(1ULL << b);
         if (t != 7) {
             if (black)
                 blackpieces -= countIncrement(t);
@@ -350,3 +355,8 @@ static_assert(Board13::moveBitpos(48) == 0 && Board13::moveBitpos(55) == 7 && Bo
               Board13::moveBitpos(167) == 63);
 static_assert(Board13::moveCreate(148, 116, Board13::WhitePawn) == 0x7494);
 static_assert(Board13::moveMvvLva(Board13::moveCreateCapture(100, 52, 0, 14)) == 2151);
+static_assert([] {
+    for (int32_t s = 0; s < 256; s++)
+        if (tables::bitOfSquare[s] != Board13::moveBitpos(s)) return false;
+    return true;
+}());

@@ -38,6 +38,7 @@ void Board13::boardClear() {
     material = 0;
     whitepawns = 0;
     blackpawns = 0;
+    occupied = 0;
     whitepieces = 0;
     blackpieces = 0;
     hashLow = 0;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "board/bits.h"
+
 namespace tables {
 
 // Piece letters (codes 0-15), the digits 1-9 and 0, the files a-j and "/".
@@ -50,6 +52,14 @@ inline constexpr std::array<uint64_t, 128> slidemask = [] {
     return t;
 }();
 static_assert(slidemask[32] == 0x10101 && slidemask[14] == 0 && slidemask[7] == 0xFF);
+
+// Bit index of each board cell, exactly as Board13::moveBitpos computes it.
+inline constexpr std::array<int8_t, 256> bitOfSquare = [] {
+    std::array<int8_t, 256> t{};
+    for (int s = 0; s < 256; s++) t[s] = static_cast<int8_t>(bits::sar32((s & 240) - 48, 1) | (s & 7));
+    return t;
+}();
+static_assert(bitOfSquare[48] == 0 && bitOfSquare[55] == 7 && bitOfSquare[160] == 56 && bitOfSquare[167] == 63);
 
 // Structure value of a file mask: pawn islands minus one, 0 for no files,
 // and 2 for all eight files.

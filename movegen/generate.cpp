@@ -1,11 +1,13 @@
 // Pseudo-legal move generation with the by-products the evaluation reads:
 // the king-capture flag, bare-king flags, mobility, pawn advancement and the
-// rook penalties. One pass over the 64 squares from a8 to h1.
+// rook penalties. One pass over the occupied squares from a8 to h1.
 //
 // Generation runs at every node, quiescence included, so it is written for
 // speed: one instance per side to move and per kind of list (all moves, or
 // the capture side with quiet moves only counted), with the list ends, the
 // mobility sums and the flags in locals until the pass is over.
+#include <bit>
+
 #include "board/Board13.h"
 
 namespace {
@@ -26,6 +28,19 @@ constexpr bool kingStep(int32_t d) {
     return static_cast<uint32_t>(d + 17) <= 34 && ((0x700050007ULL >> (d + 17)) & 1) != 0;
 }
 
+// Mobility weight of a quiet target by its square difference d to the enemy
+// king, at index 256 + d: 24 next to the king, 4 elsewhere. Both squares are
+// playing squares (48..167), so a pointer to entry 256 - king stays inside
+// the table and so does every target read through it.
+constexpr auto targetWeight = [] {
+    struct {
+        int8_t w[384];
+    } t{};
+    for (int32_t i = 0; i < 384; i++) t.w[i] = kingStep(i - 256) ? 24 : 4;
+    return t;
+}();
+static_assert(targetWeight.w[256 + 17] == 24 && targetWeight.w[256 + 2] == 4 && targetWeight.w[256 - 1] == 24);
+
 // One generation pass for the pieces of Colour. Quiet: quiet moves are
 // listed; otherwise they only count for mobility.
 template <int32_t Colour, bool Quiet>
@@ -39,7 +54,7 @@ public:
           captureEnd(board.captureindex),
           ghost(board.ghostking),
           ep(board.epsquare),
-          enemyKing(Colour == B::White ? board.blackkingpos : board.whitekingpos) {}
+          weight(targetWeight.w + 256 - (Colour == B::White ? board.blackkingpos : board.whitekingpos)) {}
 
     // Hands the list ends and the sums back to the board.
     void finish() {
@@ -181,7 +196,7 @@ private:
     // A quiet move's target counts for mobility, more next to the enemy king.
     void counted(int32_t to) {
         if (to == ghost) mate = true;
-        (Colour == B::White ? whiteDelta : blackDelta) += kingStep(to - enemyKing) ? 24 : 4;
+        (Colour == B::White ? whiteDelta : blackDelta) += static_cast<uint32_t>(weight[to]);
     }
 
     void quiet(int32_t move, int32_t to, const int32_t* hist) {
@@ -214,7 +229,9 @@ private:
     const int8_t* const sq;
     int32_t* const list;
     int32_t quietEnd, captureEnd;
-    const int32_t ghost, ep, enemyKing;
+    const int32_t ghost, ep;
+    // targetWeight seen from the enemy king, indexed by the target square.
+    const int8_t* const weight;
     // Wrapping sums of what this pass adds to whitemat and blackmat.
     uint32_t whiteDelta = 0, blackDelta = 0;
     bool mate = false;
@@ -230,25 +247,25 @@ void generateAll(B& b) {
     const uint64_t whiteBlocked = B::KSBlack(b.whitepawns) & B::KSBlack(b.blackpawns);
     const uint64_t blackBlocked = B::KSWhite(b.whitepawns) & B::KSWhite(b.blackpawns);
     const int8_t* sq = b.squares;
-    for (int32_t row = 3; row < 3 + B::Rows; row++) {
-        for (int32_t s = row * 16, end = row * 16 + B::Lines; s < end; s++) {
-            const int32_t p = sq[s];
-            if (p == B::EmptySquare) continue;
-            if ((p & B::Black) == Colour) e.piece(p, s);
-            if ((p & 7) == 7) continue;
-            if (p & B::Black)
-                onlyBlackKing = false;
-            else
-                onlyWhiteKing = false;
-            if (p == B::WhitePawn) {
-                wpe += 9 - row;  // rank - 2
-            } else if (p == B::BlackPawn) {
-                bpe += row - 4;  // 7 - rank
-            } else if (p == B::WhiteRook) {
-                if ((whiteBlocked >> B::moveBitpos(s)) & 1) e.rookPenalty(true);
-            } else if (p == B::BlackRook) {
-                if ((blackBlocked >> B::moveBitpos(s)) & 1) e.rookPenalty(false);
-            }
+    for (uint64_t occ = b.occupied; occ != 0; occ &= occ - 1) {
+        const int32_t bit = std::countr_zero(occ);
+        const int32_t row = 3 + (bit >> 3);
+        const int32_t s = row * 16 + (bit & 7);
+        const int32_t p = sq[s];
+        if ((p & B::Black) == Colour) e.piece(p, s);
+        if ((p & 7) == 7) continue;
+        if (p & B::Black)
+            onlyBlackKing = false;
+        else
+            onlyWhiteKing = false;
+        if (p == B::WhitePawn) {
+            wpe += 9 - row;  // rank - 2
+        } else if (p == B::BlackPawn) {
+            bpe += row - 4;  // 7 - rank
+        } else if (p == B::WhiteRook) {
+            if ((whiteBlocked >> bit) & 1) e.rookPenalty(true);
+        } else if (p == B::BlackRook) {
+            if ((blackBlocked >> bit) & 1) e.rookPenalty(false);
         }
     }
     e.finish();
