@@ -22,12 +22,17 @@ namespace {
 
 using searchtest::Engine;
 
+// The sanitizers slow the search several times over (and a small CI machine
+// runs other tests beside it): fewer games on a clock that buys about the
+// same number of nodes, so the first poll after 25,000 nodes still comes in
+// time when the clock runs low.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int Games = 6;
+constexpr int ClockMs = 4000;  // per side and game
 #else
 constexpr int Games = 20;
-#endif
 constexpr int ClockMs = 1000;  // per side and game
+#endif
 constexpr int MaxPlies = 160;
 
 int64_t millis() {
