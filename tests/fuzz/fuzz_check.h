@@ -11,13 +11,29 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "board/Board13.h"
+#include "search/HashTable6.h"
 
 namespace fuzzcheck {
+
+// The objects a target keeps for the whole process: a pristine board to
+// restore before each input, the board under test and a table of the given
+// size (the engine's full table is allocated once, not per input: clearing
+// 128 MiB per input would dominate the run).
+struct World {
+    explicit World(int32_t entries)
+        : pristine(std::make_unique<Board13>(20240611)),
+          board(std::make_unique<Board13>(20240611)),
+          table(std::make_unique<HashTable6>(entries)) {}
+    std::unique_ptr<Board13> pristine;
+    std::unique_ptr<Board13> board;
+    std::unique_ptr<HashTable6> table;
+};
 
 [[noreturn]] inline void fail(const std::string& what) {
     std::fprintf(stderr, "\n*** fuzz invariant broken: %s\n", what.c_str());
@@ -64,7 +80,9 @@ inline void lineDone() {
 
 inline bool playing(int32_t s) { return s >= 48 && s < 176 && (s & 15) < 8; }
 
-inline std::string where(const char* step) { return step ? std::string(" (after ") + step + ")" : std::string(); }
+inline std::string where(const char* step) {
+    return step ? std::string(" (after ") + step + ")" : std::string();
+}
 
 inline void borders(const Board13& b, const char* step = nullptr) {
     for (int32_t s = 0; s < 256; s++) {
@@ -90,9 +108,11 @@ inline int kingCount(const Board13& b, int32_t colour) {
 // A colour whose king was placed (and not taken since) has it on its king
 // square.
 inline void kings(const Board13& b, bool white, bool black, const char* step = nullptr) {
-    if (white && (b.whitekingpos < 0 || b.whitekingpos > 255 || b.squares[b.whitekingpos] != Board13::WhiteKing))
+    if (white &&
+        (b.whitekingpos < 0 || b.whitekingpos > 255 || b.squares[b.whitekingpos] != Board13::WhiteKing))
         fail("white king square " + std::to_string(b.whitekingpos) + " holds no white king" + where(step));
-    if (black && (b.blackkingpos < 0 || b.blackkingpos > 255 || b.squares[b.blackkingpos] != Board13::BlackKing))
+    if (black &&
+        (b.blackkingpos < 0 || b.blackkingpos > 255 || b.squares[b.blackkingpos] != Board13::BlackKing))
         fail("black king square " + std::to_string(b.blackkingpos) + " holds no black king" + where(step));
 }
 
@@ -108,7 +128,7 @@ inline void singleKings(const Board13& b, const char* step = nullptr) {
 // had two or more kings in this run, when taking one may leave the square
 // of the other unrecorded.
 class KingWatch {
-public:
+   public:
     void check(const Board13& b, const char* step = nullptr) {
         bool test[2];
         for (int side = 0; side < 2; side++) {
@@ -119,7 +139,7 @@ public:
         kings(b, test[0], test[1], step);
     }
 
-private:
+   private:
     bool multi[2] = {false, false};
 };
 
@@ -142,12 +162,14 @@ inline void summaries(const Board13& b, const char* step = nullptr) {
         if (p == Board13::BlackPawn) pawns[1] |= 1ULL << bit;
     }
     if (low != b.hashLow || high != b.hashHigh)
-        fail("keys " + std::to_string(b.hashLow) + "," + std::to_string(b.hashHigh) + " but the pieces give " +
-             std::to_string(low) + "," + std::to_string(high) + where(step));
-    if (material != b.material) fail("material " + std::to_string(b.material) + " != " + std::to_string(material) + where(step));
+        fail("keys " + std::to_string(b.hashLow) + "," + std::to_string(b.hashHigh) +
+             " but the pieces give " + std::to_string(low) + "," + std::to_string(high) + where(step));
+    if (material != b.material)
+        fail("material " + std::to_string(b.material) + " != " + std::to_string(material) + where(step));
     if (counts[0] != b.whitepieces || counts[1] != b.blackpieces)
         fail("packed piece counts differ from the squares" + where(step));
-    if (pawns[0] != b.whitepawns || pawns[1] != b.blackpawns) fail("pawn sets differ from the squares" + where(step));
+    if (pawns[0] != b.whitepawns || pawns[1] != b.blackpawns)
+        fail("pawn sets differ from the squares" + where(step));
 }
 
 inline void board(const Board13& b, const char* step = nullptr) {

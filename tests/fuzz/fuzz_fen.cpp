@@ -24,12 +24,10 @@ namespace {
 
 using B = Board13;
 
-struct World {
-    std::unique_ptr<B> pristine = std::make_unique<B>(20240611);
-    std::unique_ptr<B> board = std::make_unique<B>(20240611);
-    // The evaluation lives on the controller; a tiny table is enough here.
-    std::unique_ptr<HashTable6> table = std::make_unique<HashTable6>(16);
-    std::unique_ptr<Game14> game = std::make_unique<Game14>(*board, *table);
+// The evaluation lives on the controller; a tiny table is enough here.
+struct World : fuzzcheck::World {
+    World() : fuzzcheck::World(16), game(std::make_unique<Game14>(*board, *table)) {}
+    std::unique_ptr<Game14> game;
 };
 
 World& world() {
@@ -42,9 +40,16 @@ struct Snapshot {
     int32_t hashLow, hashHigh, material, whitepieces, blackpieces, whitekingpos, blackkingpos, ply;
     uint64_t whitepawns, blackpawns;
     explicit Snapshot(const B& b)
-        : hashLow(b.hashLow), hashHigh(b.hashHigh), material(b.material), whitepieces(b.whitepieces),
-          blackpieces(b.blackpieces), whitekingpos(b.whitekingpos), blackkingpos(b.blackkingpos), ply(b.ply),
-          whitepawns(b.whitepawns), blackpawns(b.blackpawns) {
+        : hashLow(b.hashLow),
+          hashHigh(b.hashHigh),
+          material(b.material),
+          whitepieces(b.whitepieces),
+          blackpieces(b.blackpieces),
+          whitekingpos(b.whitekingpos),
+          blackkingpos(b.blackkingpos),
+          ply(b.ply),
+          whitepawns(b.whitepawns),
+          blackpawns(b.blackpawns) {
         std::memcpy(squares, b.squares, sizeof squares);
     }
     // With two kings of a colour, taking one back in may make it the
@@ -133,7 +138,8 @@ void makeAll(Game14& g, B& b, int32_t colour, int depth, bool whiteKing, bool bl
         b.fifty = fifty;
         fuzzcheck::board(b, "undoMove");
         fuzzcheck::kings(b, whiteKing, blackKing, "undoMove");
-        if (!before.same(b, single[0], single[1])) fuzzcheck::fail("undoMove of " + b.move2String(m) + " did not restore the position");
+        if (!before.same(b, single[0], single[1]))
+            fuzzcheck::fail("undoMove of " + b.move2String(m) + " did not restore the position");
     }
     b.epsquare = ep;
     b.ghostking = ghost;
@@ -157,7 +163,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     fuzzcheck::board(b, "boardSetup");
-    const bool whiteKing = fuzzcheck::kingCount(b, B::White) > 0, blackKing = fuzzcheck::kingCount(b, B::Black) > 0;
+    const bool whiteKing = fuzzcheck::kingCount(b, B::White) > 0,
+               blackKing = fuzzcheck::kingCount(b, B::Black) > 0;
     fuzzcheck::kings(b, whiteKing, blackKing, "boardSetup");
     const int32_t colour = field(text, 1) == "w" ? B::White : B::Black;
     b.boardflags = castlingRights(b, field(text, 2));

@@ -26,14 +26,10 @@ namespace {
 
 using B = Board13;
 
-struct World {
-    std::unique_ptr<B> pristine = std::make_unique<B>(20240611);
-    std::unique_ptr<B> board = std::make_unique<B>(20240611);
-    std::unique_ptr<HashTable6> table = std::make_unique<HashTable6>(4194304);
-};
+using fuzzcheck::World;
 
 World& world() {
-    static World w;
+    static World w(4194304);
     return w;
 }
 
@@ -55,7 +51,9 @@ std::vector<std::string> tokens(std::string_view text) {
 void sound(const B& b, fuzzcheck::KingWatch& kings, const char* step) {
     fuzzcheck::board(b, step);
     kings.check(b, step);
-    if (b.ply != 0) fuzzcheck::fail(std::string("the game position is at ply ") + std::to_string(b.ply) + " after " + step);
+    if (b.ply != 0)
+        fuzzcheck::fail(std::string("the game position is at ply ") + std::to_string(b.ply) + " after " +
+                        step);
 }
 
 }  // namespace
@@ -90,8 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         u.turn = 8 - u.turn;
         sound(b, kings, "a move");
         if (g.historyindex != before && g.historyindex != before + 1)
-            fuzzcheck::fail("one move text moved the history index by " + std::to_string(g.historyindex - before));
-        if (g.historyindex > Game14::Maxgameplies) fuzzcheck::fail("the game is longer than the history holds");
+            fuzzcheck::fail("one move text moved the history index by " +
+                            std::to_string(g.historyindex - before));
+        if (g.historyindex > Game14::Maxgameplies)
+            fuzzcheck::fail("the game is longer than the history holds");
     }
 
     // "print" changes nothing, the en-passant square included.
@@ -110,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     u.analyzeCommand("go wtime 100 btime 100");
     sound(b, kings, "the search");
     if (fuzzcheck::bestmoveCount() != answers + 1)
-        fuzzcheck::fail("a search answered " + std::to_string(fuzzcheck::bestmoveCount() - answers) + " bestmove lines");
+        fuzzcheck::fail("a search answered " + std::to_string(fuzzcheck::bestmoveCount() - answers) +
+                        " bestmove lines");
     std::string answer;
     for (auto it = fuzzcheck::lines().rbegin(); it != fuzzcheck::lines().rend(); ++it)
         if (it->rfind("bestmove ", 0) == 0) {

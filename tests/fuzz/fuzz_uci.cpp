@@ -26,21 +26,16 @@ using B = Board13;
 
 constexpr int32_t DefaultNodes = 200, MaxNodes = 30000;
 
-struct World {
-    std::unique_ptr<B> pristine = std::make_unique<B>(20240611);
-    std::unique_ptr<B> board = std::make_unique<B>(20240611);
-    // Allocated once: clearing 128 MiB per input would dominate the run.
-    std::unique_ptr<HashTable6> table = std::make_unique<HashTable6>(4194304);
-};
+using fuzzcheck::World;
 
 World& world() {
-    static World w;
+    static World w(4194304);
     return w;
 }
 
 // Standard input from memory, checking the engine at every line end.
 class CheckedSource final : public platform::CharSource {
-public:
+   public:
     CheckedSource(std::string bytes, Game14& game) : data(std::move(bytes)), g(game) {}
     bool ready() override { return pos < data.size(); }
     int read() override {
@@ -50,7 +45,7 @@ public:
     }
     UCI9* uci = nullptr;
 
-private:
+   private:
     void lineEnd() {
         if (g.MAXMOVES == 0 || g.MAXMOVES > MaxNodes) g.MAXMOVES = DefaultNodes;
         const B& b = g.b;
