@@ -173,6 +173,15 @@ public:
     int32_t hashcodes[16][128];
     int32_t history[16][64];
 
+    // What doMove at ply p saved for undoMove: the incremental summaries
+    // and the two squares the move word names.
+    struct Undo {
+        uint64_t whitepawns, blackpawns, occupied;
+        int32_t hashLow, hashHigh, material, whitepieces, blackpieces, whitekingpos, blackkingpos;
+        int8_t fromSquare, toSquare;
+    };
+    Undo undostack[Maxply];
+
     // Move lists: region of ply p is movelist[p * Maxmoves .. +Maxmoves-1].
     int32_t movelist[Maxply * Maxmoves];
     int32_t movepointers[Maxply];
@@ -250,6 +259,18 @@ public:
     int32_t moveParse(std::string_view text) const;
 
     void doMove(int32_t move);
+    // Takes move back. Inside the search's plies it restores what doMove
+    // saved, which is exact and cheaper than replaying the piece changes.
+    // hashLow after move, exact for plain moves and captures; promotions,
+    // en passant and castling get a near guess. Lets the search fetch the
+    // next position's table slots while it is still making the move.
+    int32_t hashLowAfter(int32_t move) const {
+        const int32_t p = movePiece(move), from = tables::bitOfSquare[moveFrom(move)];
+        const int32_t to = tables::bitOfSquare[moveTo(move)];
+        int32_t k = hashLow ^ hashcodes[p][from] ^ hashcodes[p][to];
+        if (moveIsCapture(move)) k ^= hashcodes[moveCapturedPiece(move)][to];
+        return k;
+    }
     void undoMove(int32_t move);
 
     // Places the position of a FEN placement field. Throws SetupError when

@@ -6,6 +6,10 @@ void Board13::doMove(int32_t move) {
     const int32_t p = movePiece(move);
     const int32_t from = moveFrom(move);
     const int32_t to = moveTo(move);
+    if (static_cast<uint32_t>(ply) < static_cast<uint32_t>(Maxply))
+        undostack[ply] = Undo{whitepawns,  blackpawns,  occupied,     hashLow,      hashHigh,
+                              material,    whitepieces, blackpieces, whitekingpos, blackkingpos,
+                              squares[from], squares[to]};
     delPiece(p, from);
     if ((move & 0x7F000000) == 0) {
         addPiece(p, to);
@@ -70,6 +74,36 @@ void Board13::undoMove(int32_t move) {
     const int32_t from = moveFrom(move);
     const int32_t to = moveTo(move);
     ply--;
+    if (static_cast<uint32_t>(ply) < static_cast<uint32_t>(Maxply)) {
+        const Undo& u = undostack[ply];
+        whitepawns = u.whitepawns;
+        blackpawns = u.blackpawns;
+        occupied = u.occupied;
+        hashLow = u.hashLow;
+        hashHigh = u.hashHigh;
+        material = u.material;
+        whitepieces = u.whitepieces;
+        blackpieces = u.blackpieces;
+        whitekingpos = u.whitekingpos;
+        blackkingpos = u.blackkingpos;
+        if (move & (longcastlemask | shortcastlemask)) {
+            // The squares between rook and king were empty.
+            const int32_t d = (move & longcastlemask) ? -1 : 1;
+            squares[to + d] = EmptySquare;
+            squares[to + 2 * d] = EmptySquare;
+        } else if (move & epmask) {
+            if (p == WhitePawn)
+                squares[to + 16] = BlackPawn;
+            else
+                squares[to - 16] = WhitePawn;
+        }
+        squares[to] = u.toSquare;
+        squares[from] = u.fromSquare;
+        epsquare = 0;
+        ghostking = 0;
+        return;
+    }
+    // Outside the search's plies (a board unwound past its root): replay.
     if ((move & 0x7F000000) == 0) {
         delPiece(p, to);
     } else {

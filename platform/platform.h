@@ -4,6 +4,7 @@
 // never touches a file descriptor.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -27,6 +28,15 @@ int64_t nowMillis();
 
 // The idle loop's pause between polls.
 void sleepMillis(int ms);
+
+// A block of bytes that reads as zero, for the transposition table. Its
+// pages are mapped only when first written. Large blocks are aligned to
+// 2 MiB and offered to the kernel for huge pages, which spares the table's
+// random probes most of their address-translation misses. Throws
+// std::bad_alloc when the memory cannot be had.
+void* zeroedBlock(size_t bytes);
+// Returns a block from zeroedBlock of the same size.
+void freeBlock(void* block, size_t bytes);
 
 // Source of input characters. The engine's reader polls standard input;
 // tests and fuzzers feed bytes from memory.

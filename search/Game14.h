@@ -181,6 +181,8 @@ public:
 
         int32_t selectMove(int32_t hashmove, int32_t killer, int32_t depth);
         int32_t nextBest(int32_t type);
+        // Stage 5's pick: the same order as nextBest(1), sorted once.
+        int32_t nextQuiet();
         void shortCaptures(int32_t alpha, int32_t beta, int32_t depth);
         void shortMoves(int32_t alpha, int32_t beta, int32_t depth);
 
@@ -189,6 +191,10 @@ public:
         int32_t c = 0;
         int32_t score = -32000;
         int32_t index = 0;
+        // Stage 5: whether its first pick is done, and once sorted, the
+        // next slot to hand out and the quiet side's end marker.
+        bool quietScanned = false;
+        int32_t quietAt = 0, quietEnd = 0;
     };
 
     // Replies that refuted moves of one node, most frequent first.

@@ -42,6 +42,12 @@ public:
     void hashStore(int32_t hashL, int32_t hashH, int32_t move1, int32_t val, int8_t depth1, int8_t type,
                    int32_t move2, int32_t ply);
     bool checkRepetition(int32_t hashL, int32_t colour);
+    // Starts loading the slot of hashL for colour into the cache, so that a
+    // probe or repetition check soon after does not wait on memory. Only a
+    // hint: any key will do.
+    void prefetch(int32_t hashL, int32_t colour) const {
+        __builtin_prefetch(&e[static_cast<size_t>(mainmask & (hashL ^ sideMask(colour))) * WORDS]);
+    }
     void clearRepetition(int32_t hashL, int32_t colour);
     void clearRepetitionAll();
 
@@ -54,7 +60,8 @@ public:
     }
 
     struct FreeWords {
-        void operator()(int32_t* p) const { std::free(p); }
+        size_t bytes = 0;
+        void operator()(int32_t* p) const;
     };
     std::unique_ptr<int32_t[], FreeWords> e;
     int32_t entries = 0;

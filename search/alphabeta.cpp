@@ -147,6 +147,13 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
         hashmove = ht.m;
         hashmove2 = ht.m2;
         hashscore = ht.v;
+        // The stored move is searched first: fetch its slots while the
+        // node evaluates and generates.
+        if (!ht.hashok) {
+            const int32_t nextLow = b.hashLowAfter(hashmove);
+            ht.prefetch(nextLow, side);
+            if (depth > 1) ht.prefetch(nextLow, 1 - side);
+        }
         if (root && iidflag == 0) {
             bestmove = hashmove;
             pondermove = 0;
@@ -280,7 +287,11 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
             }
         }
 
-        // 4. Count and make the move.
+        // 4. Count and make the move. Both table slots the move leads to
+        // (its repetition mark and the reply's probe) start loading now.
+        const int32_t nextLow = b.hashLowAfter(move);
+        ht.prefetch(nextLow, side);
+        if (depth > 1) ht.prefetch(nextLow, 1 - side);
         if (quesc == 0)
             qnodes++;
         else

@@ -9,28 +9,27 @@
 
 namespace {
 
-// Zeroed words straight from the allocator: a block this large is mapped
-// fresh, and its pages stay untouched until they are written.
-int32_t* zeroedWords(int32_t entries) {
-    void* p = std::calloc(static_cast<size_t>(entries) * HashTable6::WORDS, sizeof(int32_t));
-    if (p == nullptr) throw std::bad_alloc();
-    return static_cast<int32_t*>(p);
-}
+size_t tableBytes(int32_t entries) { return static_cast<size_t>(entries) * HashTable6::WORDS * sizeof(int32_t); }
+
+// Zeroed words whose pages stay untouched until they are written.
+int32_t* zeroedWords(int32_t entries) { return static_cast<int32_t*>(platform::zeroedBlock(tableBytes(entries))); }
 
 }  // namespace
 
 HashTable6::HashTable6(int32_t entries_, int32_t unused1, int32_t unused2)
-    : e(zeroedWords(entries_)), entries(entries_), mainmask(entries_ - 1) {
+    : e(zeroedWords(entries_), FreeWords{tableBytes(entries_)}), entries(entries_), mainmask(entries_ - 1) {
     (void)unused1;
     (void)unused2;
     platform::writeLine("info string Hash size = " + std::to_string(entries));
     repetitionMarks = 0;
 }
 
+void HashTable6::FreeWords::operator()(int32_t* p) const { platform::freeBlock(p, bytes); }
+
 void HashTable6::initHash() {
     // A table nothing has written to since it was allocated or cleared is
     // still all zero; leaving it alone keeps its pages untouched.
-    if (written) std::memset(e.get(), 0, static_cast<size_t>(entries) * WORDS * sizeof(int32_t));
+    if (written) std::memset(e.get(), 0, tableBytes(entries));
     written = false;
     repetitionMarks = 0;
 }

@@ -99,6 +99,59 @@ int32_t Game14::MoveSelector::nextBest(int32_t type) {
     return pick;
 }
 
+// Stage 5 after its first pick. By then stage 2 has handed out every capture
+// (their values are never below 0), so only the quiet side is left. The
+// first pick scans as usual: a cut node often needs no second one. For the
+// second, the remaining quiet moves are sorted once, stably and highest
+// value first, which is exactly the order repeated scans would hand them
+// out in (a scan keeps the first of equal values).
+int32_t Game14::MoveSelector::nextQuiet() {
+    B& b = g.b;
+    int32_t* list = b.movelist;
+    if (quietAt == 0) {
+        if (!quietScanned) {
+            quietScanned = true;
+            return nextBest(1);
+        }
+        // Pack the moves still in the list, insertion-sort them (stable, so
+        // equal values keep their list order), then write them back in order.
+        struct Entry {
+            int32_t move, value;
+        };
+        Entry sorted[B::Maxmoves / 2];
+        int32_t n = 0;
+        int32_t p = b.regionBase() + 1;
+        for (; list[p] != 0; p += 2) {
+            if (list[p] == 1) continue;
+            const Entry e{list[p], list[p + 1]};
+            int32_t i = n++;
+            for (; i > 0 && sorted[i - 1].value < e.value; i--) sorted[i] = sorted[i - 1];
+            sorted[i] = e;
+        }
+        quietEnd = p;
+        quietAt = b.regionBase() + 1;
+        for (int32_t i = 0, q = quietAt; q < quietEnd; i++, q += 2) {
+            if (i < n) {
+                list[q] = sorted[i].move;
+                list[q + 1] = sorted[i].value;
+            } else {
+                list[q] = 1;
+            }
+        }
+    }
+    b.cursor() = quietEnd + 2;
+    // A scan hands out nothing that is not above -32000.
+    if (quietAt < quietEnd && list[quietAt] != 1 && list[quietAt + 1] > -32000) {
+        score = list[quietAt + 1];
+        index = quietAt;
+        quietAt += 2;
+        return list[index];
+    }
+    score = -32000;
+    index = 0;
+    return 0;
+}
+
 // ---- Stages --------------------------------------------------------------------
 
 int32_t Game14::MoveSelector::selectMove(int32_t hashmove, int32_t killer, int32_t depth) {
@@ -138,7 +191,7 @@ int32_t Game14::MoveSelector::selectMove(int32_t hashmove, int32_t killer, int32
     // Stage 4 only marks that the late moves begin.
     if (searchstate == 4) searchstate = 5;
     // Stage 5: the quiet moves by history value.
-    const int32_t m = nextBest(1);
+    const int32_t m = nextQuiet();
     if (m != 0) b.movelist[index] = 1;
     return m;
 }

@@ -1,5 +1,6 @@
 // doMove and undoMove for every kind of move word: the position after the
 // move, and an exact restoration of everything the word can restore.
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -92,31 +93,36 @@ std::vector<MoveCase> moveCases() {
 
 }  // namespace
 
+// Inside the search's plies undoMove restores what doMove saved; beyond them
+// it replays the piece changes backwards. Both must restore exactly.
 TEST(BoardMakeMove, EveryKindOfMoveMadeAndTakenBack) {
-    for (const MoveCase& c : moveCases()) {
-        SCOPED_TRACE(c.name);
-        auto b = makeBoard();
-        b->boardSetup(c.fen);
-        b->boardflags = c.flagsBefore;
-        b->fifty = c.fiftyBefore;
-        const Snapshot before(*b);
-        b->doMove(c.move);
-        EXPECT_EQ(b->ply, 1);
-        EXPECT_EQ(b->epsquare, c.epsquare);
-        EXPECT_EQ(b->ghostking, c.ghostking);
-        EXPECT_EQ(b->boardflags, c.flags);
-        EXPECT_EQ(b->fifty, c.fifty);
-        EXPECT_EQ(b->material - before.material, c.materialDelta);
-        for (const auto& [name, piece] : c.squares) EXPECT_EQ(b->squares[sq(name)], piece) << name;
-        boardtest::expectSummariesMatchSquares(*b);
-        boardtest::expectBorderIntact(*b);
+    for (const int32_t startPly : {0, B::Maxply - 1, B::Maxply}) {
+        for (const MoveCase& c : moveCases()) {
+            SCOPED_TRACE(std::string(c.name) + " at ply " + std::to_string(startPly));
+            auto b = makeBoard();
+            b->boardSetup(c.fen);
+            b->boardflags = c.flagsBefore;
+            b->fifty = c.fiftyBefore;
+            b->ply = startPly;
+            const Snapshot before(*b);
+            b->doMove(c.move);
+            EXPECT_EQ(b->ply, startPly + 1);
+            EXPECT_EQ(b->epsquare, c.epsquare);
+            EXPECT_EQ(b->ghostking, c.ghostking);
+            EXPECT_EQ(b->boardflags, c.flags);
+            EXPECT_EQ(b->fifty, c.fifty);
+            EXPECT_EQ(b->material - before.material, c.materialDelta);
+            for (const auto& [name, piece] : c.squares) EXPECT_EQ(b->squares[sq(name)], piece) << name;
+            boardtest::expectSummariesMatchSquares(*b);
+            boardtest::expectBorderIntact(*b);
 
-        b->undoMove(c.move);
-        EXPECT_TRUE(Snapshot(*b) == before);
-        EXPECT_EQ(b->epsquare, 0);
-        EXPECT_EQ(b->ghostking, 0);
-        EXPECT_EQ(b->boardflags, c.flags);  // the caller restores boardflags
-        EXPECT_EQ(b->fifty, c.fifty);       // and fifty
+            b->undoMove(c.move);
+            EXPECT_TRUE(Snapshot(*b) == before);
+            EXPECT_EQ(b->epsquare, 0);
+            EXPECT_EQ(b->ghostking, 0);
+            EXPECT_EQ(b->boardflags, c.flags);  // the caller restores boardflags
+            EXPECT_EQ(b->fifty, c.fifty);       // and fifty
+        }
     }
 }
 

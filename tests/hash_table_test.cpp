@@ -212,4 +212,22 @@ TEST_F(HashTableTest, ClearRepetitionAllKeepsResultsInitHashDropsBoth) {
     EXPECT_FALSE(ht->checkRepetition(0x777, 1));
 }
 
+// The table's memory reads as zero, takes writes everywhere, and a block
+// of a huge page or more starts on a huge-page boundary.
+TEST(TableMemory, BlocksAreZeroWritableAndLargeOnesAligned) {
+    for (size_t bytes : {size_t{1}, size_t{100}, size_t{4096} + 3, (size_t{2} << 20), (size_t{3} << 20) + 5}) {
+        auto* p = static_cast<unsigned char*>(platform::zeroedBlock(bytes));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p[0], 0) << bytes;
+        EXPECT_EQ(p[bytes - 1], 0) << bytes;
+        p[0] = 1;
+        p[bytes - 1] = 2;
+        EXPECT_EQ(p[bytes - 1], 2);
+        if (bytes >= (size_t{2} << 20)) {
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % (size_t{2} << 20), 0u) << bytes;
+        }
+        platform::freeBlock(p, bytes);
+    }
+}
+
 }  // namespace

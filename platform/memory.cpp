@@ -1,0 +1,50 @@
+// The transposition table's memory: anonymous pages, zero until written,
+// aligned for huge pages where the kernel offers them.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <new>
+
+#include "platform/platform.h"
+
+namespace {
+
+constexpr size_t HugePage = size_t{2} << 20;
+
+// Mapped length of a block: whole pages.
+size_t mappedLength(size_t bytes) {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    return (bytes == 0 ? page : (bytes + page - 1) / page * page);
+}
+
+void* mapZeroed(size_t length) {
+    void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    return p;
+}
+
+}  // namespace
+
+void* platform::zeroedBlock(size_t bytes) {
+    const size_t length = mappedLength(bytes);
+    if (length < HugePage) return mapZeroed(length);
+    // Map one huge page more than needed and give back both ends, leaving
+    // a block that starts on a huge-page boundary.
+    const size_t span = length + HugePage;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(mapZeroed(span));
+    const uintptr_t aligned = (start + HugePage - 1) & ~(HugePage - 1);
+    if (aligned > start) munmap(reinterpret_cast<void*>(start), aligned - start);
+    const uintptr_t end = aligned + length;
+    if (start + span > end) munmap(reinterpret_cast<void*>(end), start + span - end);
+    void* block = reinterpret_cast<void*>(aligned);
+#ifdef MADV_HUGEPAGE
+    // Only advice: without huge pages the table works the same, slower.
+    madvise(block, length, MADV_HUGEPAGE);
+#endif
+    return block;
+}
+
+void platform::freeBlock(void* block, size_t bytes) {
+    if (block != nullptr) munmap(block, mappedLength(bytes));
+}
