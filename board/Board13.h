@@ -166,9 +166,14 @@ public:
     int32_t material = 0;
     int32_t whitepieces = 0, blackpieces = 0;
     uint64_t whitepawns = 0, blackpawns = 0;
-    // Every occupied playing square by bit index: generation walks it lowest
-    // bit first, which is the a8 to h1 order of a full scan.
-    uint64_t occupied = 0;
+    // Each side's occupied playing squares by bit index: generation walks
+    // the mover's lowest bit first, which is the a8 to h1 order of a full
+    // scan. The rook sets and the pawn-advance sums (rank - 2 for each white
+    // pawn, 7 - rank for each black one) give generation the other side's
+    // by-products without visiting its pieces.
+    uint64_t whiteoccupied = 0, blackoccupied = 0;
+    uint64_t whiterooks = 0, blackrooks = 0;
+    int32_t wpawnadvance = 0, bpawnadvance = 0;
     int32_t hashLow = 0, hashHigh = 0;
     int32_t hashcodes[16][128];
     int32_t history[16][64];
@@ -176,8 +181,9 @@ public:
     // What doMove at ply p saved for undoMove: the incremental summaries
     // and the two squares the move word names.
     struct Undo {
-        uint64_t whitepawns, blackpawns, occupied;
+        uint64_t whitepawns, blackpawns, whiteoccupied, blackoccupied, whiterooks, blackrooks;
         int32_t hashLow, hashHigh, material, whitepieces, blackpieces, whitekingpos, blackkingpos;
+        int32_t wpawnadvance, bpawnadvance;
         int8_t fromSquare, toSquare;
     };
     Undo undostack[Maxply];
@@ -209,8 +215,12 @@ public:
         const int32_t t = piece & 7;
         const bool black = (piece & Black) != 0;
         if (ply < 0) reportNegativePly('A', piece, square);
+        const uint64_t bit = 1ULL << b;
         squares[square] = static_cast<int8_t>(piece);
-        occupied |= 1ULL << b;
+        if (black)
+            blackoccupied |= bit;
+        else
+            whiteoccupied |= bit;
         if (piece == WhiteKing)
             whitekingpos = square;
         else if (piece == BlackKing)
@@ -222,17 +232,28 @@ public:
         hashLow ^= hashcodes[piece][b];
         hashHigh ^= hashcodes[piece][64 + b];
         material += tables::figureValue[piece];
-        if (piece == WhitePawn)
-            whitepawns |= 1ULL << b;
-        else if (piece == BlackPawn)
-            blackpawns |= 1ULL << b;
+        if (piece == WhitePawn) {
+            whitepawns |= bit;
+            wpawnadvance += 6 - (b >> 3);
+        } else if (piece == BlackPawn) {
+            blackpawns |= bit;
+            bpawnadvance += (b >> 3) - 1;
+        } else if (piece == WhiteRook) {
+            whiterooks |= bit;
+        } else if (piece == BlackRook) {
+            blackrooks |= bit;
+        }
     }
     [[gnu::always_inline]] void delPiece(int32_t piece, int32_t square) {
         const int32_t b = tables::bitOfSquare[square];
         const int32_t t = piece & 7;
         const bool black = (piece & Black) != 0;
+        const uint64_t bit = 1ULL << b;
         squares[square] = EmptySquare;
-        occupied &= ~(1ULL << b);
+        if (black)
+            blackoccupied &= ~bit;
+        else
+            whiteoccupied &= ~bit;
         if (t != 7) {
             if (black)
                 blackpieces -= countIncrement(t);
@@ -243,10 +264,17 @@ public:
         hashHigh ^= hashcodes[piece][64 + b];
         if (ply < 0) reportNegativePly('D', piece, square);
         material -= tables::figureValue[piece];
-        if (piece == WhitePawn)
-            whitepawns ^= 1ULL << b;
-        else if (piece == BlackPawn)
-            blackpawns ^= 1ULL << b;
+        if (piece == WhitePawn) {
+            whitepawns ^= bit;
+            wpawnadvance -= 6 - (b >> 3);
+        } else if (piece == BlackPawn) {
+            blackpawns ^= bit;
+            bpawnadvance -= (b >> 3) - 1;
+        } else if (piece == WhiteRook) {
+            whiterooks &= ~bit;
+        } else if (piece == BlackRook) {
+            blackrooks &= ~bit;
+        }
     }
     // Printed when a piece changes while the board has been unwound past
     // its root, which means a new position arrived in the middle of a search.

@@ -38,7 +38,12 @@ void Board13::boardClear() {
     material = 0;
     whitepawns = 0;
     blackpawns = 0;
-    occupied = 0;
+    whiteoccupied = 0;
+    blackoccupied = 0;
+    whiterooks = 0;
+    blackrooks = 0;
+    wpawnadvance = 0;
+    bpawnadvance = 0;
     whitepieces = 0;
     blackpieces = 0;
     hashLow = 0;

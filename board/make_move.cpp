@@ -7,8 +7,9 @@ void Board13::doMove(int32_t move) {
     const int32_t from = moveFrom(move);
     const int32_t to = moveTo(move);
     if (static_cast<uint32_t>(ply) < static_cast<uint32_t>(Maxply))
-        undostack[ply] = Undo{whitepawns,  blackpawns,  occupied,     hashLow,      hashHigh,
-                              material,    whitepieces, blackpieces, whitekingpos, blackkingpos,
+        undostack[ply] = Undo{whitepawns,   blackpawns,   whiteoccupied, blackoccupied, whiterooks,
+                              blackrooks,   hashLow,      hashHigh,      material,      whitepieces,
+                              blackpieces,  whitekingpos, blackkingpos,  wpawnadvance,  bpawnadvance,
                               squares[from], squares[to]};
     delPiece(p, from);
     if ((move & 0x7F000000) == 0) {
@@ -78,7 +79,12 @@ void Board13::undoMove(int32_t move) {
         const Undo& u = undostack[ply];
         whitepawns = u.whitepawns;
         blackpawns = u.blackpawns;
-        occupied = u.occupied;
+        whiteoccupied = u.whiteoccupied;
+        blackoccupied = u.blackoccupied;
+        whiterooks = u.whiterooks;
+        blackrooks = u.blackrooks;
+        wpawnadvance = u.wpawnadvance;
+        bpawnadvance = u.bpawnadvance;
         hashLow = u.hashLow;
         hashHigh = u.hashHigh;
         material = u.material;

@@ -3,9 +3,11 @@
 // rook penalties. One pass over the occupied squares from a8 to h1.
 //
 // Generation runs at every node, quiescence included, so it is written for
-// speed: one instance per side to move and per kind of list (all moves, or
-// the capture side with quiet moves only counted), with the list ends, the
-// mobility sums and the flags in locals until the pass is over.
+// speed: one instance per side to move, per kind of list (all moves, or the
+// capture side with quiet moves only counted) and per presence of a castling
+// transit square, with the list ends, the mobility sums and the flags in
+// locals until the pass is over. Only the mover's pieces are visited; the
+// other side's by-products come from the board's summaries.
 #include <bit>
 
 #include "board/Board13.h"
@@ -42,8 +44,10 @@ constexpr auto targetWeight = [] {
 static_assert(targetWeight.w[256 + 17] == 24 && targetWeight.w[256 + 2] == 4 && targetWeight.w[256 - 1] == 24);
 
 // One generation pass for the pieces of Colour. Quiet: quiet moves are
-// listed; otherwise they only count for mobility.
-template <int32_t Colour, bool Quiet>
+// listed; otherwise they only count for mobility. Ghost: a castling transit
+// square is set (a target there takes the king that just castled); without
+// one no target needs the test, since every target is a playing square.
+template <int32_t Colour, bool Quiet, bool Ghost>
 class Emitter {
 public:
     explicit Emitter(B& board)
@@ -195,7 +199,7 @@ public:
 private:
     // A quiet move's target counts for mobility, more next to the enemy king.
     void counted(int32_t to) {
-        if (to == ghost) mate = true;
+        if (Ghost && to == ghost) mate = true;
         (Colour == B::White ? whiteDelta : blackDelta) += static_cast<uint32_t>(weight[to]);
     }
 
@@ -216,7 +220,7 @@ private:
         }
         // A king taken: captured type 7, capture flag, no ep or castling flag
         // (a castling word "takes" its own king).
-        if ((move & 0x0F700000) == 0x08700000 || to == ghost) mate = true;
+        if ((move & 0x0F700000) == 0x08700000 || (Ghost && to == ghost)) mate = true;
         // The mover's opponent gains unless a pawn of the mover covers to.
         if constexpr (Colour == B::Black) {
             if (sq[to - 15] != B::BlackPawn && sq[to - 17] != B::BlackPawn) whiteDelta += 16;
@@ -237,42 +241,36 @@ private:
     bool mate = false;
 };
 
-template <int32_t Colour, bool Quiet>
+template <int32_t Colour, bool Quiet, bool Ghost>
 void generateAll(B& b) {
-    Emitter<Colour, Quiet> e(b);
-    bool onlyWhiteKing = true, onlyBlackKing = true;
-    int32_t wpe = 0, bpe = 0;
+    Emitter<Colour, Quiet, Ghost> e(b);
     // Rook penalties: a rook whose file has pawns of both sides on the
     // far side of it, for each colour's direction.
     const uint64_t whiteBlocked = B::KSBlack(b.whitepawns) & B::KSBlack(b.blackpawns);
     const uint64_t blackBlocked = B::KSWhite(b.whitepawns) & B::KSWhite(b.blackpawns);
+    for (uint64_t r = b.whiterooks & whiteBlocked; r != 0; r &= r - 1) e.rookPenalty(true);
+    for (uint64_t r = b.blackrooks & blackBlocked; r != 0; r &= r - 1) e.rookPenalty(false);
     const int8_t* sq = b.squares;
-    for (uint64_t occ = b.occupied; occ != 0; occ &= occ - 1) {
-        const int32_t bit = std::countr_zero(occ);
-        const int32_t row = 3 + (bit >> 3);
-        const int32_t s = row * 16 + (bit & 7);
-        const int32_t p = sq[s];
-        if ((p & B::Black) == Colour) e.piece(p, s);
-        if ((p & 7) == 7) continue;
-        if (p & B::Black)
-            onlyBlackKing = false;
-        else
-            onlyWhiteKing = false;
-        if (p == B::WhitePawn) {
-            wpe += 9 - row;  // rank - 2
-        } else if (p == B::BlackPawn) {
-            bpe += row - 4;  // 7 - rank
-        } else if (p == B::WhiteRook) {
-            if ((whiteBlocked >> bit) & 1) e.rookPenalty(true);
-        } else if (p == B::BlackRook) {
-            if ((blackBlocked >> bit) & 1) e.rookPenalty(false);
-        }
+    for (uint64_t own = Colour == B::White ? b.whiteoccupied : b.blackoccupied; own != 0; own &= own - 1) {
+        const int32_t bit = std::countr_zero(own);
+        const int32_t s = (3 + (bit >> 3)) * 16 + (bit & 7);
+        e.piece(sq[s], s);
     }
     e.finish();
-    b.onlywhiteking = onlyWhiteKing;
-    b.onlyblackking = onlyBlackKing;
-    b.wpawneval = wpe;
-    b.bpawneval = bpe;
+    // The packed counts hold every piece but the king; the advance sums
+    // are kept with the pawn sets.
+    b.onlywhiteking = b.whitepieces == 0;
+    b.onlyblackking = b.blackpieces == 0;
+    b.wpawneval = b.wpawnadvance;
+    b.bpawneval = b.bpawnadvance;
+}
+
+template <int32_t Colour, bool Quiet>
+void generateAll(B& b) {
+    if (b.ghostking != 0)
+        generateAll<Colour, Quiet, true>(b);
+    else
+        generateAll<Colour, Quiet, false>(b);
 }
 
 // Runs f on an emitter for colour and the board's list kind, then hands the
@@ -285,14 +283,14 @@ void withEmitter(B& b, int32_t colour, F&& f) {
     };
     if (b.generatenocapture) {
         if (colour == B::White)
-            run(Emitter<B::White, true>(b));
+            run(Emitter<B::White, true, true>(b));
         else
-            run(Emitter<B::Black, true>(b));
+            run(Emitter<B::Black, true, true>(b));
     } else {
         if (colour == B::White)
-            run(Emitter<B::White, false>(b));
+            run(Emitter<B::White, false, true>(b));
         else
-            run(Emitter<B::Black, false>(b));
+            run(Emitter<B::Black, false, true>(b));
     }
 }
 

@@ -48,7 +48,8 @@ struct Snapshot {
 // scratch, so a drift in the incremental updates shows.
 inline void expectSummariesMatchSquares(const Board13& b) {
     int32_t low = 0, high = 0, material = 0, counts[2] = {0, 0};
-    uint64_t pawns[2] = {0, 0};
+    uint64_t pawns[2] = {0, 0}, occupied[2] = {0, 0}, rooks[2] = {0, 0};
+    int32_t advance[2] = {0, 0};
     for (int32_t s = 0; s < 256; s++) {
         int32_t p = b.squares[s];
         if (p == Board13::EmptySquare || p == Board13::Border) continue;
@@ -57,9 +58,13 @@ inline void expectSummariesMatchSquares(const Board13& b) {
         low ^= b.hashcodes[p][bit];
         high ^= b.hashcodes[p][64 + bit];
         material += tables::figureValue[p];
+        occupied[side] |= 1ULL << bit;
+        if (t == 4) rooks[side] |= 1ULL << bit;
         if (t == 0) {
             counts[side] += 1;
             pawns[side] |= 1ULL << bit;
+            const int32_t rank = 8 - (bit >> 3);
+            advance[side] += side == 0 ? rank - 2 : 7 - rank;
         } else if (t != 7) {
             counts[side] += 1 << (2 * t + 2);
         }
@@ -71,6 +76,12 @@ inline void expectSummariesMatchSquares(const Board13& b) {
     EXPECT_EQ(b.blackpieces, counts[1]);
     EXPECT_EQ(b.whitepawns, pawns[0]);
     EXPECT_EQ(b.blackpawns, pawns[1]);
+    EXPECT_EQ(b.whiteoccupied, occupied[0]);
+    EXPECT_EQ(b.blackoccupied, occupied[1]);
+    EXPECT_EQ(b.whiterooks, rooks[0]);
+    EXPECT_EQ(b.blackrooks, rooks[1]);
+    EXPECT_EQ(b.wpawnadvance, advance[0]);
+    EXPECT_EQ(b.bpawnadvance, advance[1]);
 }
 
 // Every cell outside the 8 x 8 playing area must still be Border.

@@ -148,7 +148,8 @@ constexpr int32_t countIncrement(int32_t type) { return type == 0 ? 1 : 1 << (2 
 // The incremental summaries against a recount from the squares.
 inline void summaries(const Board13& b, const char* step = nullptr) {
     int32_t low = 0, high = 0, material = 0, counts[2] = {0, 0};
-    uint64_t pawns[2] = {0, 0};
+    uint64_t pawns[2] = {0, 0}, occupied[2] = {0, 0}, rooks[2] = {0, 0};
+    int32_t advance[2] = {0, 0};
     for (int32_t s = 0; s < 256; s++) {
         if (!playing(s)) continue;
         const int32_t p = b.squares[s];
@@ -160,6 +161,10 @@ inline void summaries(const Board13& b, const char* step = nullptr) {
         if ((p & 7) != 7) counts[p >> 3] += countIncrement(p & 7);
         if (p == Board13::WhitePawn) pawns[0] |= 1ULL << bit;
         if (p == Board13::BlackPawn) pawns[1] |= 1ULL << bit;
+        occupied[p >> 3] |= 1ULL << bit;
+        if ((p & 7) == 4) rooks[p >> 3] |= 1ULL << bit;
+        if (p == Board13::WhitePawn) advance[0] += 6 - (bit >> 3);
+        if (p == Board13::BlackPawn) advance[1] += (bit >> 3) - 1;
     }
     if (low != b.hashLow || high != b.hashHigh)
         fail("keys " + std::to_string(b.hashLow) + "," + std::to_string(b.hashHigh) +
@@ -170,6 +175,12 @@ inline void summaries(const Board13& b, const char* step = nullptr) {
         fail("packed piece counts differ from the squares" + where(step));
     if (pawns[0] != b.whitepawns || pawns[1] != b.blackpawns)
         fail("pawn sets differ from the squares" + where(step));
+    if (occupied[0] != b.whiteoccupied || occupied[1] != b.blackoccupied)
+        fail("occupied sets differ from the squares" + where(step));
+    if (rooks[0] != b.whiterooks || rooks[1] != b.blackrooks)
+        fail("rook sets differ from the squares" + where(step));
+    if (advance[0] != b.wpawnadvance || advance[1] != b.bpawnadvance)
+        fail("pawn-advance sums differ from the squares" + where(step));
 }
 
 inline void board(const Board13& b, const char* step = nullptr) {
