@@ -8,24 +8,18 @@
 
 namespace bits {
 
+// C++20 defines these on signed values: >> of a negative value shifts in
+// sign bits, and << wraps modulo 2^N. The counts are reduced here, since a
+// count at or above the width would still be undefined.
+
 // Arithmetic right shift of a signed 32-bit value, count modulo 32.
-constexpr int32_t sar32(int32_t v, int n) {
-    n &= 31;
-    return v >= 0 ? static_cast<int32_t>(static_cast<uint32_t>(v) >> n)
-                  : static_cast<int32_t>(~(~static_cast<uint32_t>(v) >> n));
-}
+constexpr int32_t sar32(int32_t v, int n) { return v >> (n & 31); }
 
 // Arithmetic right shift of a signed 64-bit value, count modulo 64.
-constexpr int64_t sar64(int64_t v, int n) {
-    n &= 63;
-    return v >= 0 ? static_cast<int64_t>(static_cast<uint64_t>(v) >> n)
-                  : static_cast<int64_t>(~(~static_cast<uint64_t>(v) >> n));
-}
+constexpr int64_t sar64(int64_t v, int n) { return v >> (n & 63); }
 
 // Left shift of a 32-bit value with wrap-around, count modulo 32.
-constexpr int32_t shl32(int32_t v, int n) {
-    return static_cast<int32_t>(static_cast<uint32_t>(v) << (n & 31));
-}
+constexpr int32_t shl32(int32_t v, int n) { return v << (n & 31); }
 
 // Wrapping 32-bit addition and subtraction.
 constexpr int32_t add32(int32_t a, int32_t b) {

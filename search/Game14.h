@@ -181,8 +181,13 @@ public:
 
         int32_t selectMove(int32_t hashmove, int32_t killer, int32_t depth);
         int32_t nextBest(int32_t type);
-        // Stage 5's pick: the same order as nextBest(1), sorted once.
+        // Stage 2's and stage 5's picks: the order of nextBest(0) and
+        // nextBest(1), from moves sorted once.
+        int32_t nextCapture();
         int32_t nextQuiet();
+        // The move the selector hands out next, when its stage has sorted
+        // its moves already; else 0.
+        int32_t peekNext() const;
         void shortCaptures(int32_t alpha, int32_t beta, int32_t depth);
         void shortMoves(int32_t alpha, int32_t beta, int32_t depth);
 
@@ -191,10 +196,16 @@ public:
         int32_t c = 0;
         int32_t score = -32000;
         int32_t index = 0;
-        // Stage 5: whether its first pick is done, and once sorted, the
-        // next slot to hand out and the quiet side's end marker.
+        // Stage 2 once sorted, and stage 5 after its first pick (a scan)
+        // and once sorted: the next slot to hand out and the side's end
+        // marker.
+        int32_t captureAt = 0, captureEnd = 0;
         bool quietScanned = false;
         int32_t quietAt = 0, quietEnd = 0;
+
+    private:
+        // The next move of a sorted side from slot at, or 0 at its end.
+        int32_t handOut(int32_t& at, int32_t end, int32_t step);
     };
 
     // Replies that refuted moves of one node, most frequent first.

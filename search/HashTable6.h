@@ -53,9 +53,11 @@ public:
 
     int32_t sideMask(int32_t colour) const { return colour == 0 ? WHITEHASH : BLACKHASH; }
     // Entry n for a caller that may write it: the next clear must then pass
-    // over the whole array.
+    // over the whole array, and until then the mark counts below cannot be
+    // trusted.
     int32_t* entry(int32_t n) {
         written = true;
+        markcountValid = false;
         return at(n);
     }
 
@@ -76,8 +78,21 @@ public:
     // Whether any word may be non-zero since the last clear.
     bool written = false;
 
+    // Repetition marks per group of slots (slot index modulo the group
+    // count). A group without marks has every repetition word 0, so checking
+    // and removing a position that is on no path never waits on the table's
+    // memory: most positions a search visits are new. Valid while every
+    // repetition word changes through this class.
+    static constexpr int32_t MarkGroups = 16384;
+    std::unique_ptr<uint32_t[]> markcount;
+    int32_t markmask = 0;
+    bool markcountValid = true;
+
 private:
     int32_t* at(int32_t n) { return &e[static_cast<size_t>(n) * WORDS]; }
+    // Whether slot n may hold a repetition mark.
+    bool mayHoldMark(int32_t n) const { return !markcountValid || markcount[n & markmask] != 0; }
+    void clearMarkCounts();
 };
 
 static_assert(HashTable6::WORDS * sizeof(int32_t) * 4 == 128, "a bucket is 128 bytes");

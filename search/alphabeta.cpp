@@ -292,6 +292,13 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
         const int32_t nextLow = b.hashLowAfter(move);
         ht.prefetch(nextLow, side);
         if (depth > 1) ht.prefetch(nextLow, 1 - side);
+        // Once a stage has sorted its moves the next one is known already:
+        // its slots load while this move is searched.
+        if (const int32_t ahead = ms.peekNext(); ahead != 0) {
+            const int32_t aheadLow = b.hashLowAfter(ahead);
+            ht.prefetch(aheadLow, side);
+            if (depth > 1) ht.prefetch(aheadLow, 1 - side);
+        }
         if (quesc == 0)
             qnodes++;
         else

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -22,6 +23,14 @@ HashTable6::HashTable6(int32_t entries_, int32_t unused1, int32_t unused2)
     (void)unused2;
     platform::writeLine("info string Hash size = " + std::to_string(entries));
     repetitionMarks = 0;
+    const int32_t groups = entries < MarkGroups ? entries : MarkGroups;
+    markcount = std::make_unique<uint32_t[]>(static_cast<size_t>(groups));
+    markmask = groups - 1;
+}
+
+void HashTable6::clearMarkCounts() {
+    std::fill(markcount.get(), markcount.get() + markmask + 1, 0u);
+    markcountValid = true;
 }
 
 void HashTable6::FreeWords::operator()(int32_t* p) const { platform::freeBlock(p, bytes); }
@@ -32,6 +41,7 @@ void HashTable6::initHash() {
     if (written) std::memset(e.get(), 0, tableBytes(entries));
     written = false;
     repetitionMarks = 0;
+    clearMarkCounts();
 }
 
 bool HashTable6::hashRead(int32_t hashL, int32_t hashH, int32_t depth1, int32_t alpha, int32_t beta,
@@ -84,25 +94,34 @@ void HashTable6::hashStore(int32_t hashL, int32_t hashH, int32_t move1, int32_t 
 }
 
 bool HashTable6::checkRepetition(int32_t hashL, int32_t colour) {
-    int32_t& slot = at(mainmask & (hashL ^ sideMask(colour)))[REPETITION];
-    if (slot == 0) {
+    const int32_t n = mainmask & (hashL ^ sideMask(colour));
+    int32_t& slot = at(n)[REPETITION];
+    // Without marks in the group the slot is 0: write, but do not wait for a read.
+    if (!mayHoldMark(n) || slot == 0) {
         slot = hashL;
         written = true;
-        if (hashL != 0) repetitionMarks++;
+        if (hashL != 0) {
+            repetitionMarks++;
+            markcount[n & markmask]++;
+        }
         return false;
     }
     return slot == hashL;
 }
 
 void HashTable6::clearRepetition(int32_t hashL, int32_t colour) {
-    int32_t& slot = at(mainmask & (hashL ^ sideMask(colour)))[REPETITION];
-    if (slot == hashL && hashL != 0) {
+    const int32_t n = mainmask & (hashL ^ sideMask(colour));
+    if (hashL == 0 || !mayHoldMark(n)) return;
+    int32_t& slot = at(n)[REPETITION];
+    if (slot == hashL) {
         slot = 0;
         repetitionMarks--;
+        if (markcountValid) markcount[n & markmask]--;
     }
 }
 
 void HashTable6::clearRepetitionAll() {
     for (int32_t n = 0; n < entries; n++) at(n)[REPETITION] = 0;
     repetitionMarks = 0;
+    clearMarkCounts();
 }

@@ -99,56 +99,94 @@ int32_t Game14::MoveSelector::nextBest(int32_t type) {
     return pick;
 }
 
-// Stage 5 after its first pick. By then stage 2 has handed out every capture
-// (their values are never below 0), so only the quiet side is left. The
-// first pick scans as usual: a cut node often needs no second one. For the
-// second, the remaining quiet moves are sorted once, stably and highest
-// value first, which is exactly the order repeated scans would hand them
-// out in (a scan keeps the first of equal values).
+namespace {
+
+// Sorts the moves still on one side of the ply's region, stably and highest
+// value first, and writes them back from that side's first slot on, the
+// removal mark after them. Handing them out in that order is exactly what
+// repeated scans would do (a scan keeps the first of equal values). step is
+// +2 on the quiet side (value in the slot above the move) and -2 on the
+// capture side (value below). Returns the slot of the side's end marker.
+int32_t sortSide(int32_t* list, int32_t first, int32_t step) {
+    const int32_t valueAt = step > 0 ? 1 : -1;
+    struct Entry {
+        int32_t move, value;
+    };
+    Entry sorted[B::Maxmoves / 2];
+    int32_t n = 0, p = first;
+    for (; list[p] != 0; p += step) {
+        if (list[p] == 1) continue;
+        const Entry e{list[p], list[p + valueAt]};
+        int32_t i = n++;
+        for (; i > 0 && sorted[i - 1].value < e.value; i--) sorted[i] = sorted[i - 1];
+        sorted[i] = e;
+    }
+    for (int32_t i = 0, q = first; q != p; i++, q += step) {
+        if (i < n) {
+            list[q] = sorted[i].move;
+            list[q + valueAt] = sorted[i].value;
+        } else {
+            list[q] = 1;
+        }
+    }
+    return p;
+}
+
+}  // namespace
+
+int32_t Game14::MoveSelector::handOut(int32_t& at, int32_t end, int32_t step) {
+    const int32_t* list = g.b.movelist;
+    // A scan hands out nothing that is not above -32000.
+    if (at != end && list[at] != 1 && list[at + (step > 0 ? 1 : -1)] > -32000) {
+        score = list[at + (step > 0 ? 1 : -1)];
+        index = at;
+        at += step;
+        return list[index];
+    }
+    score = -32000;
+    index = 0;
+    return 0;
+}
+
+// Stage 2: the captures, sorted at the first pick (a node has few).
+int32_t Game14::MoveSelector::nextCapture() {
+    B& b = g.b;
+    if (captureAt == 0) {
+        captureAt = b.regionBase() + B::Maxmoves - 1;
+        captureEnd = sortSide(b.movelist, captureAt, -2);
+    }
+    b.cursor() = captureEnd - 2;
+    return handOut(captureAt, captureEnd, -2);
+}
+
+// Stage 5. By then stage 2 has handed out every capture (their values are
+// never below 0), so only the quiet side is left. The first pick scans as
+// usual, since a cut node often needs no second one; then the remaining
+// quiet moves are sorted once.
 int32_t Game14::MoveSelector::nextQuiet() {
     B& b = g.b;
-    int32_t* list = b.movelist;
     if (quietAt == 0) {
         if (!quietScanned) {
             quietScanned = true;
             return nextBest(1);
         }
-        // Pack the moves still in the list, insertion-sort them (stable, so
-        // equal values keep their list order), then write them back in order.
-        struct Entry {
-            int32_t move, value;
-        };
-        Entry sorted[B::Maxmoves / 2];
-        int32_t n = 0;
-        int32_t p = b.regionBase() + 1;
-        for (; list[p] != 0; p += 2) {
-            if (list[p] == 1) continue;
-            const Entry e{list[p], list[p + 1]};
-            int32_t i = n++;
-            for (; i > 0 && sorted[i - 1].value < e.value; i--) sorted[i] = sorted[i - 1];
-            sorted[i] = e;
-        }
-        quietEnd = p;
         quietAt = b.regionBase() + 1;
-        for (int32_t i = 0, q = quietAt; q < quietEnd; i++, q += 2) {
-            if (i < n) {
-                list[q] = sorted[i].move;
-                list[q + 1] = sorted[i].value;
-            } else {
-                list[q] = 1;
-            }
-        }
+        quietEnd = sortSide(b.movelist, quietAt, 2);
     }
     b.cursor() = quietEnd + 2;
-    // A scan hands out nothing that is not above -32000.
-    if (quietAt < quietEnd && list[quietAt] != 1 && list[quietAt + 1] > -32000) {
-        score = list[quietAt + 1];
-        index = quietAt;
-        quietAt += 2;
-        return list[index];
+    return handOut(quietAt, quietEnd, 2);
+}
+
+int32_t Game14::MoveSelector::peekNext() const {
+    const int32_t* list = g.b.movelist;
+    if (searchstate == 2 && captureAt != 0) {
+        if (captureAt == captureEnd || list[captureAt] == 1 || list[captureAt - 1] <= -32000) return 0;
+        return list[captureAt];
     }
-    score = -32000;
-    index = 0;
+    if (searchstate == 5 && quietAt != 0) {
+        if (quietAt == quietEnd || list[quietAt] == 1 || list[quietAt + 1] <= -32000) return 0;
+        return list[quietAt];
+    }
     return 0;
 }
 
@@ -172,7 +210,7 @@ int32_t Game14::MoveSelector::selectMove(int32_t hashmove, int32_t killer, int32
     }
     // Stage 2: captures, promotions and castling by their MVV/LVA value.
     if (searchstate == 2) {
-        const int32_t m = nextBest(0);
+        const int32_t m = nextCapture();
         if (m != 0 && score > -50) {
             b.movelist[index] = 1;
             return m;

@@ -212,6 +212,36 @@ TEST_F(HashTableTest, ClearRepetitionAllKeepsResultsInitHashDropsBoth) {
     EXPECT_FALSE(ht->checkRepetition(0x777, 1));
 }
 
+// In a table with more slots than mark groups, slots share a group; the
+// marks of one never hide or fake the marks of another. A mark written into
+// an entry from outside is seen as well.
+TEST(HashTableMarks, SlotsSharingAGroupKeepTheirOwnMarks) {
+    std::ostringstream out;
+    platform::setOutput(&out);
+    HashTable6 big(4 * HashTable6::MarkGroups, 0, 0);
+    platform::setOutput(nullptr);
+    big.WHITEHASH = 0;
+    big.BLACKHASH = 0x2468;
+    const int32_t a = 1000, b = 1000 + HashTable6::MarkGroups;  // one group, two slots
+    EXPECT_FALSE(big.checkRepetition(a, 0));
+    EXPECT_FALSE(big.checkRepetition(b, 0));
+    big.clearRepetition(a, 0);
+    EXPECT_TRUE(big.checkRepetition(b, 0));
+    EXPECT_FALSE(big.checkRepetition(a, 0));
+    big.clearRepetition(a, 0);
+    big.clearRepetition(b, 0);
+    EXPECT_EQ(big.repetitionMarks, 0);
+    EXPECT_FALSE(big.checkRepetition(b, 0));
+    big.clearRepetition(b, 0);
+
+    const int32_t c = 77;
+    big.entry(c)[HashTable6::REPETITION] = c;
+    EXPECT_TRUE(big.checkRepetition(c, 0));
+    big.initHash();
+    EXPECT_FALSE(big.checkRepetition(c, 0));
+    EXPECT_TRUE(big.checkRepetition(c, 0));
+}
+
 // The table's memory reads as zero, takes writes everywhere, and a block
 // of a huge page or more starts on a huge-page boundary.
 TEST(TableMemory, BlocksAreZeroWritableAndLargeOnesAligned) {
