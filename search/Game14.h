@@ -196,11 +196,9 @@ public:
         int32_t c = 0;
         int32_t score = -32000;
         int32_t index = 0;
-        // Stage 2 once sorted, and stage 5 after its first pick (a scan)
-        // and once sorted: the next slot to hand out and the side's end
-        // marker.
+        // Stages 2 and 5 once sorted: the next slot to hand out and the
+        // side's end marker.
         int32_t captureAt = 0, captureEnd = 0;
-        bool quietScanned = false;
         int32_t quietAt = 0, quietEnd = 0;
 
     private:

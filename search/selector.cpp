@@ -160,16 +160,11 @@ int32_t Game14::MoveSelector::nextCapture() {
 }
 
 // Stage 5. By then stage 2 has handed out every capture (their values are
-// never below 0), so only the quiet side is left. The first pick scans as
-// usual, since a cut node often needs no second one; then the remaining
-// quiet moves are sorted once.
+// never below 0), so only the quiet side is left: it is sorted at the first
+// pick, which also lets the search fetch the next move's table slots early.
 int32_t Game14::MoveSelector::nextQuiet() {
     B& b = g.b;
     if (quietAt == 0) {
-        if (!quietScanned) {
-            quietScanned = true;
-            return nextBest(1);
-        }
         quietAt = b.regionBase() + 1;
         quietEnd = sortSide(b.movelist, quietAt, 2);
     }
