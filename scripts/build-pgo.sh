@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
-# Builds a profile-guided engine in build/pgo: an instrumented build runs the
-# bench once to record where the search spends its time, then the final build
-# uses that record to lay out the hot code. The search is the same (the bench
-# signature does not change); only speed differs.
-# Usage: scripts/build-pgo.sh [training bench depth, default 5]
+# Builds a profile-guided engine: an instrumented build runs the bench once
+# to record where the search spends its time, then the final build uses that
+# record to lay out the hot code. The search is the same (the bench signature
+# does not change); only speed differs.
+# Usage: scripts/build-pgo.sh [build directory, default build/pgo] [training bench depth, default 5]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-dir=build/pgo
-depth="${1:-5}"
+dir="${1:-build/pgo}"
+depth="${2:-5}"
 jobs="$(nproc)"
 rm -rf "$dir/profiles"
-echo "== Instrumented build" >&2
+echo "== Instrumented build in $dir" >&2
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DOBRIX_TESTS=OFF -DOBRIX_PGO=generate \
   -DOBRIX_PGO_DIR="$PWD/$dir/profiles" >/dev/null
 cmake --build "$dir" --target obrix-bench obrix -j"$jobs" >/dev/null

@@ -15,5 +15,5 @@ run_suite() {
   ctest --test-dir "$dir" --output-on-failure -j"$jobs"
 }
 
-run_suite build/release -DCMAKE_BUILD_TYPE=Release
+run_suite build/release -DCMAKE_BUILD_TYPE=Release -DOBRIX_TESTS=ON -DOBRIX_PGO=
 run_suite build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOBRIX_SANITIZE=ON
