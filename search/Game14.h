@@ -128,6 +128,13 @@ public:
     // (generated here, and the king not left capturable). Leaves the
     // position and the generation by-products as they were.
     bool isLegalMove(int32_t move, int32_t colour);
+    // Starts loading the table slots move leads to: its repetition mark and,
+    // when the reply will probe the table, the reply's bucket.
+    void prefetchAfter(int32_t move, int32_t side, bool replyProbes) const {
+        const int32_t low = b.hashLowAfter(move);
+        ht.prefetch(low, side);
+        if (replyProbes) ht.prefetch(low, 1 - side);
+    }
     // Adds the ordering credit of a move reached at depth to the board's
     // history counter, saturating so that no counter turns negative.
     void historyCredit(int32_t move, int32_t depth);

@@ -149,11 +149,7 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
         hashscore = ht.v;
         // The stored move is searched first: fetch its slots while the
         // node evaluates and generates.
-        if (!ht.hashok) {
-            const int32_t nextLow = b.hashLowAfter(hashmove);
-            ht.prefetch(nextLow, side);
-            if (depth > 1) ht.prefetch(nextLow, 1 - side);
-        }
+        if (!ht.hashok) prefetchAfter(hashmove, side, depth > 1);
         if (root && iidflag == 0) {
             bestmove = hashmove;
             pondermove = 0;
@@ -289,16 +285,10 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
 
         // 4. Count and make the move. Both table slots the move leads to
         // (its repetition mark and the reply's probe) start loading now.
-        const int32_t nextLow = b.hashLowAfter(move);
-        ht.prefetch(nextLow, side);
-        if (depth > 1) ht.prefetch(nextLow, 1 - side);
+        prefetchAfter(move, side, depth > 1);
         // Once a stage has sorted its moves the next one is known already:
         // its slots load while this move is searched.
-        if (const int32_t ahead = ms.peekNext(); ahead != 0) {
-            const int32_t aheadLow = b.hashLowAfter(ahead);
-            ht.prefetch(aheadLow, side);
-            if (depth > 1) ht.prefetch(aheadLow, 1 - side);
-        }
+        if (const int32_t ahead = ms.peekNext(); ahead != 0) prefetchAfter(ahead, side, depth > 1);
         if (quesc == 0)
             qnodes++;
         else
