@@ -1,7 +1,5 @@
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "board/bits.h"
@@ -102,7 +100,7 @@ bool HashTable6::checkRepetition(int32_t hashL, int32_t colour) {
         written = true;
         if (hashL != 0) {
             repetitionMarks++;
-            markcount[n & markmask]++;
+            if (markcountValid) markcount[n & markmask]++;
         }
         return false;
     }
