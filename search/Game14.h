@@ -128,12 +128,10 @@ public:
     // (generated here, and the king not left capturable). Leaves the
     // position and the generation by-products as they were.
     bool isLegalMove(int32_t move, int32_t colour);
-    // Starts loading the table slots move leads to: its repetition mark and,
-    // when the reply will probe the table, the reply's bucket.
+    // Starts loading the table bucket the reply to move probes, when it
+    // probes (its repetition mark seldom reaches the table at all).
     void prefetchAfter(int32_t move, int32_t side, bool replyProbes) const {
-        const int32_t low = b.hashLowAfter(move);
-        ht.prefetch(low, side);
-        if (replyProbes) ht.prefetch(low, 1 - side);
+        if (replyProbes) ht.prefetchBucket(b.hashLowAfter(move), 1 - side);
     }
     // Adds the ordering credit of a move reached at depth to the board's
     // history counter, saturating so that no counter turns negative.

@@ -42,11 +42,13 @@ public:
     void hashStore(int32_t hashL, int32_t hashH, int32_t move1, int32_t val, int8_t depth1, int8_t type,
                    int32_t move2, int32_t ply);
     bool checkRepetition(int32_t hashL, int32_t colour);
-    // Starts loading the slot of hashL for colour into the cache, so that a
-    // probe or repetition check soon after does not wait on memory. Only a
-    // hint: any key will do.
-    void prefetch(int32_t hashL, int32_t colour) const {
-        __builtin_prefetch(&e[static_cast<size_t>(mainmask & (hashL ^ sideMask(colour))) * WORDS]);
+    // Starts loading the bucket a probe of hashL for colour scans (both of
+    // its cache lines), so that the probe soon after does not wait on
+    // memory. Only a hint: any key will do.
+    void prefetchBucket(int32_t hashL, int32_t colour) const {
+        const int32_t* t = &e[static_cast<size_t>(mainmask & (hashL ^ sideMask(colour)) & ~GROUP) * WORDS];
+        __builtin_prefetch(t);
+        __builtin_prefetch(t + 2 * WORDS);
     }
     void clearRepetition(int32_t hashL, int32_t colour);
     void clearRepetitionAll();
@@ -56,6 +58,7 @@ public:
     // over the whole array, and until then the mark counts below cannot be
     // trusted.
     int32_t* entry(int32_t n) {
+        flushPending();
         written = true;
         markcountValid = false;
         return at(n);
@@ -88,11 +91,25 @@ public:
     int32_t markmask = 0;
     bool markcountValid = true;
 
+    // Marks not yet written to their slots, newest last. A mark in a group
+    // that held none is only noted here: the search takes most marks back
+    // before anything else looks at their group, and then the table's memory
+    // is never touched. Any other access to a group with marks writes every
+    // pending mark out first, so the table then reads as if each had been
+    // written at once.
+    struct PendingMark {
+        int32_t n, key;
+    };
+    static constexpr int32_t PendingMarks = 128;
+    PendingMark pending[PendingMarks];
+    int32_t pendingCount = 0;
+
 private:
     int32_t* at(int32_t n) { return &e[static_cast<size_t>(n) * WORDS]; }
     // Whether slot n may hold a repetition mark.
     bool mayHoldMark(int32_t n) const { return !markcountValid || markcount[n & markmask] != 0; }
     void clearMarkCounts();
+    void flushPending();
 };
 
 static_assert(HashTable6::WORDS * sizeof(int32_t) * 4 == 128, "a bucket is 128 bytes");

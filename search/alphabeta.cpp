@@ -147,8 +147,8 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
         hashmove = ht.m;
         hashmove2 = ht.m2;
         hashscore = ht.v;
-        // The stored move is searched first: fetch its slots while the
-        // node evaluates and generates.
+        // The stored move is searched first: fetch its reply's bucket while
+        // the node evaluates and generates.
         if (!ht.hashok) prefetchAfter(hashmove, side, depth > 1);
         if (root && iidflag == 0) {
             bestmove = hashmove;
@@ -283,12 +283,14 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
             }
         }
 
-        // 4. Count and make the move. Both table slots the move leads to
-        // (its repetition mark and the reply's probe) start loading now.
-        prefetchAfter(move, side, depth > 1);
-        // Once a stage has sorted its moves the next one is known already:
-        // its slots load while this move is searched.
-        if (const int32_t ahead = ms.peekNext(); ahead != 0) prefetchAfter(ahead, side, depth > 1);
+        // 4. Count and make the move. The bucket the reply probes starts
+        // loading now.
+        if (depth > 1) {
+            prefetchAfter(move, side, true);
+            // Once a stage has sorted its moves the next one is known already:
+            // its reply's bucket loads while this move is searched.
+            if (const int32_t ahead = ms.peekNext(); ahead != 0) prefetchAfter(ahead, side, true);
+        }
         if (quesc == 0)
             qnodes++;
         else

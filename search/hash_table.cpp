@@ -26,6 +26,13 @@ HashTable6::HashTable6(int32_t entries_, int32_t unused1, int32_t unused2)
     markmask = groups - 1;
 }
 
+void HashTable6::flushPending() {
+    // A pending mark's slot is still 0: nothing reached its group since.
+    for (int32_t i = 0; i < pendingCount; i++) at(pending[i].n)[REPETITION] = pending[i].key;
+    if (pendingCount != 0) written = true;
+    pendingCount = 0;
+}
+
 void HashTable6::clearMarkCounts() {
     std::fill(markcount.get(), markcount.get() + markmask + 1, 0u);
     markcountValid = true;
@@ -38,6 +45,7 @@ void HashTable6::initHash() {
     // still all zero; leaving it alone keeps its pages untouched.
     if (written) std::memset(e.get(), 0, tableBytes(entries));
     written = false;
+    pendingCount = 0;
     repetitionMarks = 0;
     clearMarkCounts();
 }
@@ -93,9 +101,20 @@ void HashTable6::hashStore(int32_t hashL, int32_t hashH, int32_t move1, int32_t 
 
 bool HashTable6::checkRepetition(int32_t hashL, int32_t colour) {
     const int32_t n = mainmask & (hashL ^ sideMask(colour));
+    if (!mayHoldMark(n)) {
+        // The group holds no mark, so the slot is 0: note the mark instead
+        // of writing it (a zero key leaves the slot as it is).
+        if (hashL != 0) {
+            if (pendingCount == PendingMarks) flushPending();
+            pending[pendingCount++] = PendingMark{n, hashL};
+            repetitionMarks++;
+            markcount[n & markmask]++;
+        }
+        return false;
+    }
+    flushPending();
     int32_t& slot = at(n)[REPETITION];
-    // Without marks in the group the slot is 0: write, but do not wait for a read.
-    if (!mayHoldMark(n) || slot == 0) {
+    if (slot == 0) {
         slot = hashL;
         written = true;
         if (hashL != 0) {
@@ -110,6 +129,14 @@ bool HashTable6::checkRepetition(int32_t hashL, int32_t colour) {
 void HashTable6::clearRepetition(int32_t hashL, int32_t colour) {
     const int32_t n = mainmask & (hashL ^ sideMask(colour));
     if (hashL == 0 || !mayHoldMark(n)) return;
+    if (pendingCount != 0 && pending[pendingCount - 1].n == n && pending[pendingCount - 1].key == hashL) {
+        // The newest mark, taken back before it was written.
+        pendingCount--;
+        repetitionMarks--;
+        markcount[n & markmask]--;
+        return;
+    }
+    flushPending();
     int32_t& slot = at(n)[REPETITION];
     if (slot == hashL) {
         slot = 0;
@@ -120,6 +147,7 @@ void HashTable6::clearRepetition(int32_t hashL, int32_t colour) {
 
 void HashTable6::clearRepetitionAll() {
     for (int32_t n = 0; n < entries; n++) at(n)[REPETITION] = 0;
+    pendingCount = 0;
     repetitionMarks = 0;
     clearMarkCounts();
 }

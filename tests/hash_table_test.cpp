@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <sstream>
+#include <vector>
 
 #include "board/Board13.h"
 #include "platform/platform.h"
@@ -15,6 +17,18 @@ constexpr int32_t Entries = 64;
 // A white and a black move word (bit 19 of the word is the mover's colour).
 constexpr int32_t WhiteMove = Board13::moveCreate(148, 116, Board13::WhitePawn);
 constexpr int32_t BlackMove = Board13::moveCreate(68, 100, Board13::BlackPawn);
+
+// A quietly built table with four slots to each mark group and the given
+// side masks.
+std::unique_ptr<HashTable6> groupedTable(int32_t whiteMask, int32_t blackMask) {
+    std::ostringstream out;
+    platform::setOutput(&out);
+    auto t = std::make_unique<HashTable6>(4 * HashTable6::MarkGroups, 0, 0);
+    platform::setOutput(nullptr);
+    t->WHITEHASH = whiteMask;
+    t->BLACKHASH = blackMask;
+    return t;
+}
 
 class HashTableTest : public ::testing::Test {
    protected:
@@ -216,12 +230,8 @@ TEST_F(HashTableTest, ClearRepetitionAllKeepsResultsInitHashDropsBoth) {
 // marks of one never hide or fake the marks of another. A mark written into
 // an entry from outside is seen as well.
 TEST(HashTableMarks, SlotsSharingAGroupKeepTheirOwnMarks) {
-    std::ostringstream out;
-    platform::setOutput(&out);
-    HashTable6 big(4 * HashTable6::MarkGroups, 0, 0);
-    platform::setOutput(nullptr);
-    big.WHITEHASH = 0;
-    big.BLACKHASH = 0x2468;
+    auto bigTable = groupedTable(0, 0x2468);
+    HashTable6& big = *bigTable;
     const int32_t a = 1000, b = 1000 + HashTable6::MarkGroups;  // one group, two slots
     EXPECT_FALSE(big.checkRepetition(a, 0));
     EXPECT_FALSE(big.checkRepetition(b, 0));
@@ -240,6 +250,112 @@ TEST(HashTableMarks, SlotsSharingAGroupKeepTheirOwnMarks) {
     big.initHash();
     EXPECT_FALSE(big.checkRepetition(c, 0));
     EXPECT_TRUE(big.checkRepetition(c, 0));
+}
+
+// Marks are kept off the table until their group is touched again; every
+// sequence of marks, removals, outside reads and writes and clears must
+// read exactly as if each mark had gone into its slot at once. The model is
+// that plain array of slots. Few keys and a table with four slots per group
+// make slots and groups collide often; the first half of the run keeps to
+// the search's order (take back the newest mark), the second mixes freely,
+// and more marks than the table keeps aside pile up on the way.
+TEST(HashTableMarks, PendingMarksReadAsWrittenMarks) {
+    auto htTable = groupedTable(0x1F3, 0x2C40);
+    HashTable6& ht = *htTable;
+    std::vector<int32_t> model(static_cast<size_t>(ht.entries), 0);
+    auto slotOf = [&](int32_t key, int32_t side) { return ht.mainmask & (key ^ ht.sideMask(side)); };
+    auto check = [&](int32_t key, int32_t side) {
+        int32_t& s = model[static_cast<size_t>(slotOf(key, side))];
+        if (s == 0) {
+            s = key;
+            return false;
+        }
+        return s == key;
+    };
+    auto clear = [&](int32_t key, int32_t side) {
+        int32_t& s = model[static_cast<size_t>(slotOf(key, side))];
+        if (key != 0 && s == key) s = 0;
+    };
+
+    std::mt19937 rng(12345);
+    // Keys on a few slots of a few groups, plus many distinct ones for the pile.
+    auto nearKey = [&] {
+        const int32_t slot = static_cast<int32_t>(rng() % 6) * HashTable6::MarkGroups + static_cast<int32_t>(rng() % 3);
+        return (slot ^ ht.WHITEHASH) | static_cast<int32_t>(rng() % 4) << 20;
+    };
+    std::vector<std::pair<int32_t, int32_t>> path;
+    for (int step = 0; step < 40000; step++) {
+        const bool ordered = step < 20000;
+        const uint32_t op = rng() % 100;
+        const int32_t side = static_cast<int32_t>(rng() % 2);
+        if (op < 40 || path.empty()) {
+            // A search-like mark: far keys mostly, so that marks pile up unwritten.
+            const int32_t key = rng() % 4 == 0 ? nearKey() : static_cast<int32_t>(rng() | 1);
+            ASSERT_EQ(ht.checkRepetition(key, side), check(key, side)) << "step " << step;
+            path.emplace_back(key, side);
+        } else if (op < 80) {
+            const size_t i = ordered ? path.size() - 1 : rng() % path.size();
+            const auto [key, side2] = path[i];
+            ht.clearRepetition(key, side2);
+            clear(key, side2);
+            path.erase(path.begin() + static_cast<std::ptrdiff_t>(i));
+        } else if (op < 88) {
+            const int32_t key = nearKey();
+            ASSERT_EQ(ht.checkRepetition(key, side), check(key, side)) << "step " << step;
+            clear(key, side);
+            ht.clearRepetition(key, side);
+        } else if (op < 95) {
+            // Taking back a position that may be on no path at all.
+            const int32_t key = nearKey();
+            clear(key, side);
+            ht.clearRepetition(key, side);
+        } else if (op < 98) {
+            const int32_t n = slotOf(path.back().first, path.back().second);
+            ASSERT_EQ(ht.entry(n)[HashTable6::REPETITION], model[static_cast<size_t>(n)]) << "step " << step;
+        } else if (op < 99) {
+            const int32_t key = nearKey();
+            ht.entry(slotOf(key, side))[HashTable6::REPETITION] = key;
+            model[static_cast<size_t>(slotOf(key, side))] = key;
+        } else {
+            ht.clearRepetitionAll();
+            std::fill(model.begin(), model.end(), 0);
+            path.clear();
+        }
+    }
+    for (int32_t n = 0; n < ht.entries; n++)
+        ASSERT_EQ(ht.entry(n)[HashTable6::REPETITION], model[static_cast<size_t>(n)]) << "slot " << n;
+
+    // A new game drops the marks kept aside as well as the written ones.
+    ht.initHash();
+    for (int i = 0; i < 100; i++) ASSERT_FALSE(ht.checkRepetition(1000 + 2 * i, 0));
+    ht.initHash();
+    const int32_t other = 1000 + HashTable6::MarkGroups;  // same group as the first key
+    EXPECT_FALSE(ht.checkRepetition(other, 0));
+    EXPECT_TRUE(ht.checkRepetition(other, 0));
+    EXPECT_EQ(ht.entry(slotOf(1000, 0))[HashTable6::REPETITION], 0);
+    EXPECT_EQ(ht.repetitionMarks, 1);
+}
+
+// Taking back a position whose mark is not there (another key holds the
+// slot, or the other side's slot in the same group is meant) leaves a mark
+// that is still kept aside where it is.
+TEST(HashTableMarks, TakingBackAnUnmarkedPositionKeepsThePendingMark) {
+    // Both sides' slots of a key share a group.
+    auto htTable = groupedTable(0x1F3, 0x1F3 + HashTable6::MarkGroups);
+    HashTable6& ht = *htTable;
+    const int32_t key = 0x4321, sameSlot = key | (1 << 22);
+    ASSERT_EQ(ht.mainmask & (key ^ ht.WHITEHASH), ht.mainmask & (sameSlot ^ ht.WHITEHASH));
+
+    EXPECT_FALSE(ht.checkRepetition(key, 0));
+    ht.clearRepetition(sameSlot, 0);
+    EXPECT_TRUE(ht.checkRepetition(key, 0));
+    ht.clearRepetition(key, 0);
+
+    EXPECT_FALSE(ht.checkRepetition(key, 0));
+    ht.clearRepetition(key, 1);
+    EXPECT_TRUE(ht.checkRepetition(key, 0));
+    EXPECT_FALSE(ht.checkRepetition(key, 1));
+    EXPECT_EQ(ht.repetitionMarks, 2);
 }
 
 // The table's memory reads as zero, takes writes everywhere, and a block
