@@ -130,7 +130,7 @@ public:
     bool isLegalMove(int32_t move, int32_t colour);
     // Starts loading the table bucket the reply to move probes, when it
     // probes (its repetition mark seldom reaches the table at all).
-    void prefetchAfter(int32_t move, int32_t side, bool replyProbes) const {
+    [[gnu::always_inline]] void prefetchAfter(int32_t move, int32_t side, bool replyProbes) const {
         if (replyProbes) ht.prefetchBucket(b.hashLowAfter(move), 1 - side);
     }
     // Adds the ordering credit of a move reached at depth to the board's

@@ -44,8 +44,10 @@ public:
     bool checkRepetition(int32_t hashL, int32_t colour);
     // Starts loading the bucket a probe of hashL for colour scans (both of
     // its cache lines), so that the probe soon after does not wait on
-    // memory. Only a hint: any key will do.
-    void prefetchBucket(int32_t hashL, int32_t colour) const {
+    // memory. Only a hint: any key will do. Always inlined, like every
+    // caller that does nothing else: GCC takes a function whose only effect
+    // is a prefetch for one without effects and drops the calls to it.
+    [[gnu::always_inline]] void prefetchBucket(int32_t hashL, int32_t colour) const {
         const int32_t* t = &e[static_cast<size_t>(mainmask & (hashL ^ sideMask(colour)) & ~GROUP) * WORDS];
         __builtin_prefetch(t);
         __builtin_prefetch(t + 2 * WORDS);
