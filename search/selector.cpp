@@ -114,13 +114,25 @@ int32_t sortSide(int32_t* list, int32_t first, int32_t step) {
     };
     Entry sorted[B::Maxmoves / 2];
     int32_t n = 0, p = first;
-    for (; list[p] != 0; p += step) {
-        if (list[p] == 1) continue;
-        const Entry e{list[p], list[p + valueAt]};
+    bool moved = false;
+    for (int32_t m; (m = list[p]) != 0; p += step) {
+        if (m == 1) {
+            moved = true;
+            continue;
+        }
+        const Entry e{m, list[p + valueAt]};
         int32_t i = n++;
-        for (; i > 0 && sorted[i - 1].value < e.value; i--) sorted[i] = sorted[i - 1];
+        if (i > 0 && sorted[i - 1].value < e.value) {
+            moved = true;
+            do {
+                sorted[i] = sorted[i - 1];
+                i--;
+            } while (i > 0 && sorted[i - 1].value < e.value);
+        }
         sorted[i] = e;
     }
+    // Already in order and without gaps: the side stays as it is.
+    if (!moved) return p;
     for (int32_t i = 0, q = first; q != p; i++, q += step) {
         if (i < n) {
             list[q] = sorted[i].move;
