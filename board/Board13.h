@@ -276,6 +276,37 @@ public:
             blackrooks &= ~bit;
         }
     }
+    // A piece going from one square to another without taking anything:
+    // exactly delPiece(piece, from) then addPiece(piece, to), whatever the
+    // squares hold, for a board at ply 0 or deeper.
+    [[gnu::always_inline]] void shiftPiece(int32_t piece, int32_t from, int32_t to) {
+        const int32_t bf = tables::bitOfSquare[from], bt = tables::bitOfSquare[to];
+        const uint64_t bitF = 1ULL << bf, bitT = 1ULL << bt;
+        squares[from] = EmptySquare;
+        squares[to] = static_cast<int8_t>(piece);
+        if (piece & Black)
+            blackoccupied = (blackoccupied & ~bitF) | bitT;
+        else
+            whiteoccupied = (whiteoccupied & ~bitF) | bitT;
+        hashLow ^= hashcodes[piece][bf] ^ hashcodes[piece][bt];
+        hashHigh ^= hashcodes[piece][64 + bf] ^ hashcodes[piece][64 + bt];
+        // Counts and material lose and regain the same piece.
+        if (piece == WhitePawn) {
+            whitepawns = (whitepawns ^ bitF) | bitT;
+            wpawnadvance += (bf >> 3) - (bt >> 3);
+        } else if (piece == BlackPawn) {
+            blackpawns = (blackpawns ^ bitF) | bitT;
+            bpawnadvance += (bt >> 3) - (bf >> 3);
+        } else if (piece == WhiteRook) {
+            whiterooks = (whiterooks & ~bitF) | bitT;
+        } else if (piece == BlackRook) {
+            blackrooks = (blackrooks & ~bitF) | bitT;
+        } else if (piece == WhiteKing) {
+            whitekingpos = to;
+        } else if (piece == BlackKing) {
+            blackkingpos = to;
+        }
+    }
     // Printed when a piece changes while the board has been unwound past
     // its root, which means a new position arrived in the middle of a search.
     void reportNegativePly(char op, int32_t piece, int32_t square) const;
@@ -395,7 +426,7 @@ public:
         uint64_t white, black;
         int32_t score;
     };
-    static constexpr size_t PawnEntries = 8192;
+    static constexpr size_t PawnEntries = 16384;
     void pawnCacheInit();
     mutable std::vector<PawnEntry> pawncache;
 };

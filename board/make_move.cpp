@@ -11,9 +11,13 @@ void Board13::doMove(int32_t move) {
                               blackrooks,   hashLow,      hashHigh,      material,      whitepieces,
                               blackpieces,  whitekingpos, blackkingpos,  wpawnadvance,  bpawnadvance,
                               squares[from], squares[to]};
-    delPiece(p, from);
     if ((move & 0x7F000000) == 0) {
-        addPiece(p, to);
+        if (ply >= 0) {
+            shiftPiece(p, from, to);
+        } else {
+            delPiece(p, from);
+            addPiece(p, to);
+        }
         const int32_t rows = move & 0xFF0F0;
         if (rows == 0x7090)
             epsquare = to + 16;
@@ -23,6 +27,7 @@ void Board13::doMove(int32_t move) {
             epsquare = 0;
         fifty = (p & 7) == 0 ? int8_t{0} : bits::inc8(fifty);
     } else {
+        delPiece(p, from);
         const int8_t before = fifty;
         if (move & captureflag) {
             fifty = 0;

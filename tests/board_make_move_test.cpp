@@ -204,3 +204,41 @@ TEST(BoardMakeMove, FiftyWrapsFrom127) {
         EXPECT_EQ(b->fifty, c.after) << b->movePrint(c.move);
     }
 }
+
+// A plain move word made on a board it does not fit (a stored move after a
+// key collision can be one) changes the summaries exactly as taking the
+// piece off its square and putting it on the target would: the quick path
+// for plain moves must not assume a sound word.
+TEST(BoardMakeMove, PlainMoveOnAnyBoardEqualsTakingOffAndPuttingOn) {
+    struct Case {
+        const char* name;
+        const char* from;
+        const char* to;
+        int32_t piece;
+    };
+    const char* const fen = "r3k2r/pp3ppp/8/3Pp3/8/8/PPP2PPP/R3K2R w";
+    const Case cases[] = {
+        {"white pawn", "c2", "c4", B::WhitePawn},       {"black pawn", "b7", "b6", B::BlackPawn},
+        {"white rook", "a1", "d1", B::WhiteRook},       {"black rook", "h8", "g8", B::BlackRook},
+        {"white king", "e1", "d2", B::WhiteKing},       {"black king", "e8", "d7", B::BlackKing},
+        {"empty from square", "d4", "d3", B::WhiteKnight}, {"own piece on target", "a1", "a2", B::WhiteRook},
+        {"enemy pawn on target", "d5", "e5", B::WhitePawn}, {"pawn word on a rook", "h1", "h3", B::WhitePawn},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto made = makeBoard(), replayed = makeBoard();
+        made->boardSetup(fen);
+        replayed->boardSetup(fen);
+        made->doMove(mv(c.from, c.to, c.piece));
+        replayed->delPiece(c.piece, sq(c.from));
+        replayed->addPiece(c.piece, sq(c.to));
+        replayed->ply++;
+        EXPECT_TRUE(Snapshot(*made) == Snapshot(*replayed));
+        EXPECT_EQ(made->whiteoccupied, replayed->whiteoccupied);
+        EXPECT_EQ(made->blackoccupied, replayed->blackoccupied);
+        EXPECT_EQ(made->whiterooks, replayed->whiterooks);
+        EXPECT_EQ(made->blackrooks, replayed->blackrooks);
+        EXPECT_EQ(made->wpawnadvance, replayed->wpawnadvance);
+        EXPECT_EQ(made->bpawnadvance, replayed->bpawnadvance);
+    }
+}
