@@ -39,6 +39,8 @@ public:
     std::string com;
     std::vector<std::string> cmd;
     bool stop = false;
+    // Whether an "isready" has made the table resident yet.
+    bool tableResident = false;
     int32_t state = FORCED;
     int32_t turn = 0;
 

@@ -122,7 +122,16 @@ void UCI9::analyzeCommand(const std::string& line) {
         game.debugdepth = bits::toInt8(parseInt(token(4)));
     if (idle && token(0) == "setoption" && token(2) == "Maxmoves") game.MAXMOVES = parseInt(token(4));
     if (idle && token(0) == "ucinewgame") game.initGame(true);
-    if (token(0) == "isready") platform::writeLine("readyok");
+    if (token(0) == "isready") {
+        // The interface waits for this answer before its first "go": the
+        // table's pages are made resident then, once, so that the first
+        // search does not stall while the kernel supplies them.
+        if (idle && !tableResident) {
+            game.ht.makeResident();
+            tableResident = true;
+        }
+        platform::writeLine("readyok");
+    }
     if (idle && token(0) == "position") position();
     if (idle && token(0) == "go") go();
     // After a "go" these see the last line read during its search.

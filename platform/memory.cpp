@@ -45,6 +45,17 @@ void* platform::zeroedBlock(size_t bytes) {
     return block;
 }
 
+void platform::makeResident(void* block, size_t bytes) {
+    const size_t length = mappedLength(bytes);
+#ifdef MADV_POPULATE_WRITE
+    if (madvise(block, length, MADV_POPULATE_WRITE) == 0) return;
+#endif
+    // Kernels without that advice: touch every page, rewriting the byte read.
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    volatile unsigned char* p = static_cast<unsigned char*>(block);
+    for (size_t i = 0; i < length; i += page) p[i] = p[i];
+}
+
 void platform::freeBlock(void* block, size_t bytes) {
     if (block != nullptr) munmap(block, mappedLength(bytes));
 }

@@ -37,6 +37,9 @@ void sleepMillis(int ms);
 void* zeroedBlock(size_t bytes);
 // Returns a block from zeroedBlock of the same size.
 void freeBlock(void* block, size_t bytes);
+// Makes every page of a block from zeroedBlock resident now, its contents
+// unchanged, so that nothing later waits for the kernel to supply them.
+void makeResident(void* block, size_t bytes);
 
 // Source of input characters. The engine's reader polls standard input;
 // tests and fuzzers feed bytes from memory.

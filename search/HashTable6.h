@@ -38,6 +38,9 @@ public:
     // its pages are touched only when an entry is first written, so start-up
     // and a new game before any search cost no pass over the whole array.
     void initHash();
+    // Makes the whole table resident now (it reads the same), instead of
+    // page by page as the first search touches it.
+    void makeResident();
     bool hashRead(int32_t hashL, int32_t hashH, int32_t depth1, int32_t alpha, int32_t beta, int32_t colour);
     void hashStore(int32_t hashL, int32_t hashH, int32_t move1, int32_t val, int8_t depth1, int8_t type,
                    int32_t move2, int32_t ply);

@@ -40,6 +40,8 @@ void HashTable6::clearMarkCounts() {
 
 void HashTable6::FreeWords::operator()(int32_t* p) const { platform::freeBlock(p, bytes); }
 
+void HashTable6::makeResident() { platform::makeResident(e.get(), tableBytes(entries)); }
+
 void HashTable6::initHash() {
     // A table nothing has written to since it was allocated or cleared is
     // still all zero; leaving it alone keeps its pages untouched.

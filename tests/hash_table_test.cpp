@@ -358,8 +358,9 @@ TEST(HashTableMarks, TakingBackAnUnmarkedPositionKeepsThePendingMark) {
     EXPECT_EQ(ht.repetitionMarks, 2);
 }
 
-// The table's memory reads as zero, takes writes everywhere, and a block
-// of a huge page or more starts on a huge-page boundary.
+// The table's memory reads as zero, takes writes everywhere, keeps them when
+// made resident, and a block of a huge page or more starts on a huge-page
+// boundary.
 TEST(TableMemory, BlocksAreZeroWritableAndLargeOnesAligned) {
     for (size_t bytes : {size_t{1}, size_t{100}, size_t{4096} + 3, (size_t{2} << 20), (size_t{3} << 20) + 5}) {
         auto* p = static_cast<unsigned char*>(platform::zeroedBlock(bytes));
@@ -371,6 +372,13 @@ TEST(TableMemory, BlocksAreZeroWritableAndLargeOnesAligned) {
         EXPECT_EQ(p[bytes - 1], 2);
         if (bytes >= (size_t{2} << 20)) {
             EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % (size_t{2} << 20), 0u) << bytes;
+        }
+        // Making it resident keeps what it holds, written or not.
+        platform::makeResident(p, bytes);
+        EXPECT_EQ(p[bytes - 1], 2) << bytes;
+        if (bytes > 2) {
+            EXPECT_EQ(p[0], 1) << bytes;
+            EXPECT_EQ(p[bytes / 2], 0) << bytes;
         }
         platform::freeBlock(p, bytes);
     }
