@@ -14,8 +14,13 @@ if [ "${1:-}" = test ]; then
   [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
   have_cmd node || need+=(nodejs)
   have_cmd npm || need+=(npm)
-  have_cmd clang++ || need+=(clang)
-  ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || need+=(libclang-rt-14-dev)
+  # libFuzzer's runtime must match the installed clang's version.
+  if have_cmd clang++; then
+    [ -f "$(clang++ -print-resource-dir)/lib/linux/libclang_rt.fuzzer-x86_64.a" ] ||
+      need+=("libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev")
+  else
+    need+=(clang libclang-rt-14-dev)
+  fi
 fi
 
 [ ${#need[@]} -eq 0 ] && exit 0

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
 
-#ifdef OBRIX_BENCH_BINARY
 namespace {
 
 struct BenchRun {
@@ -54,7 +54,44 @@ Summary parse(const std::string& out) {
     return s;
 }
 
+// The pinned signature: depth, seed and node total read from its file.
+struct Pinned {
+    std::string depth, seed;
+    unsigned long long nodes = 0;
+};
+
+Pinned readPinned(const std::string& path) {
+    Pinned p;
+    std::ifstream in(path);
+    std::string key;
+    while (in >> key) {
+        if (key[0] == '#') {
+            std::getline(in, key);
+            continue;
+        }
+        if (key == "depth") in >> p.depth;
+        else if (key == "seed") in >> p.seed;
+        else if (key == "nodes") in >> p.nodes;
+    }
+    return p;
+}
+
 }  // namespace
+
+// Any change to generation, evaluation, ordering, pruning or the table's use
+// moves this number; refactoring and speed work must leave it alone.
+TEST(BenchTool, SignatureMatchesThePinnedNumber) {
+    const std::string file = std::string(OBRIX_SOURCE_DIR) + "/tests/data/bench-signature";
+    const Pinned pinned = readPinned(file);
+    ASSERT_FALSE(pinned.depth.empty() || pinned.seed.empty() || pinned.nodes == 0) << "unreadable " << file;
+    const BenchRun run = runBench(pinned.depth + " " + pinned.seed);
+    ASSERT_EQ(run.status, 0) << run.out;
+    const unsigned long long now = parse(run.out).total;
+    EXPECT_EQ(now, pinned.nodes)
+        << "bench signature at depth " << pinned.depth << " seed " << pinned.seed << ": pinned " << pinned.nodes
+        << ", now " << now << ".\nA change of behaviour updates tests/data/bench-signature in the same commit and"
+        << " says why in its message; a refactor or a speed change must not move it.";
+}
 
 TEST(BenchTool, SignatureRepeatsAndAddsUpOverTheForty) {
     const BenchRun first = runBench("3");
@@ -90,4 +127,3 @@ TEST(BenchTool, RejectsBadArguments) {
         EXPECT_EQ(r.out.find("Nodes searched"), std::string::npos) << "args: " << args;
     }
 }
-#endif

@@ -154,7 +154,6 @@ TEST(PerftSetup, DropsRightsAndSquaresThatCannotBeUsed) {
     EXPECT_EQ(b->epsquare, boardtest::sq("e3"));
 }
 
-#ifdef OBRIX_PERFT_BINARY
 namespace {
 
 struct ToolRun {
@@ -224,4 +223,3 @@ TEST(PerftTool, MalformedInputIsOneLineAndStatus2) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
     }
 }
-#endif

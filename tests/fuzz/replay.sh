@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Replays every fuzz target over its committed corpus, once per input, so
 # that a crash found and fixed once stays fixed. Takes a few seconds after
-# the build. Exit status 77 (skipped) when clang or libFuzzer is missing.
+# the build. Fails with a message naming the package when clang or its
+# libFuzzer runtime is missing.
 # Usage: tests/fuzz/replay.sh [build directory]   (default: build-fuzz)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
