@@ -10,10 +10,16 @@ bash scripts/deps.sh
 dir="${1:-build/pgo}"
 depth="${2:-5}"
 jobs="$(nproc)"
-rm -rf "$dir/profiles"
+# The compiler needs an absolute profile folder; a relative build folder is
+# taken from the project root, an absolute one as it stands.
+case "$dir" in
+  /*) profiles="$dir/profiles" ;;
+  *) profiles="$PWD/$dir/profiles" ;;
+esac
+rm -rf "$profiles"
 echo "== Instrumented build in $dir" >&2
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DOBRIX_TESTS=OFF -DOBRIX_PGO=generate \
-  -DOBRIX_PGO_DIR="$PWD/$dir/profiles" >/dev/null
+  -DOBRIX_PGO_DIR="$profiles" >/dev/null
 cmake --build "$dir" --target obrix-bench obrix -j"$jobs" >/dev/null
 echo "== Training run: obrix-bench $depth" >&2
 "$dir/obrix-bench" "$depth" | tail -3 >&2

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "board_fixture.h"
 #include "board/Board13.h"
 #include "platform/platform.h"
 #include "search/Game14.h"
@@ -16,7 +17,7 @@ namespace {
 
 constexpr uint64_t Seed = 987654321;
 
-int32_t sq(const char* name) { return Board13::FirstPos + 16 * ('8' - name[1]) + (name[0] - 'a'); }
+using boardtest::sq;
 
 class GameMoveTest : public ::testing::Test {
    protected:

@@ -5,6 +5,7 @@
 // square).
 #include <set>
 
+#include "board_fixture.h"
 #include "search_fixture.h"
 
 namespace {
@@ -13,7 +14,7 @@ using namespace searchtest;
 using B = Board13;
 using G = Game14;
 
-int32_t sq(const char* s) { return B::FirstPos + 16 * ('8' - s[1]) + (s[0] - 'a'); }
+using boardtest::sq;
 
 // A game entry below the node, so that entry h - 1 is a real move.
 void afterMove(Engine& e, int32_t move) {

@@ -2,6 +2,7 @@
 // by value, killer, the rest by history value, each move exactly once.
 #include <set>
 
+#include "board_fixture.h"
 #include "search_fixture.h"
 
 namespace {
@@ -10,7 +11,7 @@ using namespace searchtest;
 using B = Board13;
 using Selector = Game14::MoveSelector;
 
-int32_t sq(const char* s) { return B::FirstPos + 16 * ('8' - s[1]) + (s[0] - 'a'); }
+using boardtest::sq;
 
 // The generated move from..to, or 0.
 int32_t findMove(Engine& e, int32_t colour, const char* from, const char* to) {
