@@ -19,6 +19,7 @@ esac
 rm -rf "$profiles"
 echo "== Instrumented build in $dir" >&2
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DOBRIX_TESTS=OFF -DOBRIX_PGO=generate \
+  -DOBRIX_NATIVE="${OBRIX_NATIVE:-OFF}" \
   -DOBRIX_PGO_DIR="$profiles" >/dev/null
 cmake --build "$dir" --target obrix-bench obrix -j"$jobs" >/dev/null
 echo "== Training run: obrix-bench $depth" >&2
