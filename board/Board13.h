@@ -119,7 +119,14 @@ public:
     static constexpr int32_t movePiece(int32_t m) { return (m & piecemask) >> pieceoffset; }
     static constexpr int32_t moveCapturedPiece(int32_t m) { return (m & capturemask) >> captureoffset; }
     static constexpr bool moveIsCapture(int32_t m) { return (m & captureflag) != 0; }
-    static constexpr int32_t moveMvvLva(int32_t m) { return ((m >> 16) & 0x2877) ^ 7; }
+    // The ordering value of a capture-side entry, read from bit 16 up: the
+    // promotion flag, the capture flag, the captured type and the
+    // mover's type XOR 7, so a promotion outranks every capture, a capture
+    // ranks by its victim, then by the cheaper attacker.
+    static constexpr int32_t mvvlvabits =
+        (promotionmask | captureflag | (7 << captureoffset) | (7 << pieceoffset)) >> pieceoffset;
+    static_assert(mvvlvabits == 0x2877);
+    static constexpr int32_t moveMvvLva(int32_t m) { return ((m >> pieceoffset) & mvvlvabits) ^ 7; }
     static constexpr int32_t moveCreate(int32_t from, int32_t to, int32_t piece) {
         return from | (to << 8) | (piece << 16);
     }
@@ -323,6 +330,7 @@ public:
     void doMove(int32_t move);
     // Takes move back. Inside the search's plies it restores what doMove
     // saved, which is exact and cheaper than replaying the piece changes.
+    void undoMove(int32_t move);
     // hashLow after move, exact for plain moves and captures; promotions,
     // en passant and castling get a near guess. Lets the search fetch the
     // next position's table slots while it is still making the move.
@@ -333,7 +341,6 @@ public:
         if (moveIsCapture(move)) k ^= hashcodes[moveCapturedPiece(move)][to];
         return k;
     }
-    void undoMove(int32_t move);
 
     // Places the position of a FEN placement field. Throws SetupError when
     // the text ends before the placement is complete.

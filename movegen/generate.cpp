@@ -87,7 +87,8 @@ private:
             out.capture(B::moveCreateCapture(pos, to, p, q), to);
             return;
         }
-        // Castling is the corner rook reaching its own king on its start square.
+        // Castling is the corner rook reaching its own king (p | 3 for a rook
+        // p) on the king's start square.
         const int32_t flags = b.boardflags;
         if (flags == 0 || q != (p | 3) || (p & 7) != 4) return;
         int32_t flag = 0;
@@ -187,7 +188,7 @@ void generateAll(B& b) {
     const int8_t* sq = b.squares;
     for (uint64_t own = Colour == B::White ? b.whiteoccupied : b.blackoccupied; own != 0; own &= own - 1) {
         const int32_t bit = std::countr_zero(own);
-        const int32_t s = (3 + (bit >> 3)) * 16 + (bit & 7);
+        const int32_t s = (3 + (bit >> 3)) * 16 + (bit & 7);  // the square of bit index bit
         e.piece(sq[s], s);
     }
     e.finish();
