@@ -77,6 +77,9 @@ public:
     static constexpr int32_t WhiteQueenRookPos = 160, WhiteKingRookPos = 167;
     static constexpr int32_t WhiteQueenKnightPos = 161, WhiteKingKnightPos = 166;
     static constexpr int32_t WhiteQueenBishopPos = 162, WhiteKingBishopPos = 165;
+    // The kings' start squares (e1, e8); whitekingpos and blackkingpos
+    // follow the kings.
+    static constexpr int32_t WhiteKingHomePos = 164, BlackKingHomePos = 52;
 
     // ---- boardflags ---------------------------------------------------------
     //   bit 0 (1)  WhiteCanCastleLong     bit 3 (8)   BlackCanCastleShort
@@ -116,7 +119,14 @@ public:
     static constexpr int32_t movePiece(int32_t m) { return (m & piecemask) >> pieceoffset; }
     static constexpr int32_t moveCapturedPiece(int32_t m) { return (m & capturemask) >> captureoffset; }
     static constexpr bool moveIsCapture(int32_t m) { return (m & captureflag) != 0; }
-    static constexpr int32_t moveMvvLva(int32_t m) { return ((m >> 16) & 0x2877) ^ 7; }
+    // The ordering value of a capture-side entry, read from bit 16 up: the
+    // promotion flag, the capture flag, the captured type and the
+    // mover's type XOR 7, so a promotion outranks every capture, a capture
+    // ranks by its victim, then by the cheaper attacker.
+    static constexpr int32_t mvvlvabits =
+        (promotionmask | captureflag | (7 << captureoffset) | (7 << pieceoffset)) >> pieceoffset;
+    static_assert(mvvlvabits == 0x2877);
+    static constexpr int32_t moveMvvLva(int32_t m) { return ((m >> pieceoffset) & mvvlvabits) ^ 7; }
     static constexpr int32_t moveCreate(int32_t from, int32_t to, int32_t piece) {
         return from | (to << 8) | (piece << 16);
     }
@@ -320,6 +330,7 @@ public:
     void doMove(int32_t move);
     // Takes move back. Inside the search's plies it restores what doMove
     // saved, which is exact and cheaper than replaying the piece changes.
+    void undoMove(int32_t move);
     // hashLow after move, exact for plain moves and captures; promotions,
     // en passant and castling get a near guess. Lets the search fetch the
     // next position's table slots while it is still making the move.
@@ -330,7 +341,6 @@ public:
         if (moveIsCapture(move)) k ^= hashcodes[moveCapturedPiece(move)][to];
         return k;
     }
-    void undoMove(int32_t move);
 
     // Places the position of a FEN placement field. Throws SetupError when
     // the text ends before the placement is complete.
@@ -342,14 +352,9 @@ public:
     bool moveInterception(int32_t move1, int32_t move2) const;
 
     void generateMovesAllPieces(int32_t colour);
-    void generateMoves1piece(int32_t piece, int32_t pos);
-    void generateMoves1dir(int32_t piece, int32_t pos, int32_t dir);
-    void generateMoves1long(int32_t piece, int32_t pos);
-    void generateWhitePawnMoves(int32_t pos);
-    void generateBlackPawnMoves(int32_t pos);
-    bool whiterookBonus(int32_t square) const;
-    bool blackrookBonus(int32_t square) const;
 
+    // Entries and their bookkeeping go through movegen/list_writer.h, the
+    // generator's own writer.
     void moveListClear();
     void moveAdd(int32_t move);
     void moveAddCapture(int32_t move);
@@ -364,53 +369,6 @@ public:
     int32_t regionBase() const { return ply * Maxmoves; }
     int32_t& cursor() { return movepointers[ply]; }
 
-private:
-    // ---- movegen/ inline bodies of the list adds ------------------------------
-    // The generator adds a move in its innermost loops; these keep that free
-    // of calls. An entry goes in only while both end markers keep slots of
-    // their own, so an absurd position drops its excess entries.
-    static constexpr int32_t entryRoom = 6;
-    // Square difference of a king step (+-1, +-15, +-16, +-17).
-    static constexpr bool kingStep(int32_t d) {
-        return static_cast<uint32_t>(d + 17) <= 34 && ((0x700050007ULL >> (d + 17)) & 1) != 0;
-    }
-    void addVirtualEntry(int32_t to, int32_t piece) {
-        if (to == ghostking) mate = true;
-        if ((piece & Black) == 0)
-            whitemat = bits::add32(whitemat, kingStep(to - blackkingpos) ? 24 : 4);
-        else
-            blackmat = bits::add32(blackmat, kingStep(to - whitekingpos) ? 24 : 4);
-    }
-    void addQuietEntry(int32_t move) {
-        const int32_t to = moveTo(move), piece = movePiece(move);
-        if (captureindex - moveindex >= entryRoom) {
-            movelist[moveindex + 1] = move;
-            movelist[moveindex + 2] = history[piece][moveBitpos(to)];
-            moveindex += 2;
-        }
-        addVirtualEntry(to, piece);
-    }
-    void addCaptureEntry(int32_t move) {
-        const int32_t to = moveTo(move);
-        if (captureindex - moveindex >= entryRoom) {
-            movelist[captureindex - 1] = move;
-            movelist[captureindex - 2] = moveMvvLva(move);
-            captureindex -= 2;
-        }
-        // A king taken: captured type 7, capture flag, no ep or castling flag
-        // (a castling word "takes" its own king).
-        if ((move & 0x0F700000) == 0x08700000 || to == ghostking) mate = true;
-        // The mover's opponent gains unless a pawn of the mover covers to.
-        if (move & 0x80000) {
-            if (squares[to - 15] != BlackPawn && squares[to - 17] != BlackPawn)
-                whitemat = bits::add32(whitemat, 16);
-        } else {
-            if (squares[to + 15] != WhitePawn && squares[to + 17] != WhitePawn)
-                blackmat = bits::add32(blackmat, 16);
-        }
-    }
-
-public:
     // ---- eval/ ----------------------------------------------------------------
     int32_t evalPawn(int32_t colour) const;
     int32_t evalPassedPawns(uint64_t p, int32_t colour, int32_t sidetomove) const;

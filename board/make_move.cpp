@@ -2,6 +2,25 @@
 // the move back; the caller keeps boardflags and fifty.
 #include "board/Board13.h"
 
+namespace {
+
+using B = Board13;
+
+// Bits 24-30 of the move word: every flag, and bit 28 that none uses. A
+// word with none of them set is a plain move to an empty square.
+constexpr int32_t FlagBits = 0x7F000000;
+static_assert((B::epmask | B::longcastlemask | B::shortcastlemask | B::captureflag | B::promotionmask |
+               B::virtualmovemask | 0x10000000) == FlagBits);
+
+// The moving piece and the rank nibbles (rows of the 16 x 16 board) of
+// both squares: a double step is a pawn's plain move from its start rank.
+constexpr int32_t PieceAndRanks = B::piecemask | 0xF000 | 0x00F0;
+constexpr int32_t WhiteDoubleStep = B::moveCreate(0x90, 0x70, B::WhitePawn);  // rank 2 to rank 4
+constexpr int32_t BlackDoubleStep = B::moveCreate(0x40, 0x60, B::BlackPawn);  // rank 7 to rank 5
+static_assert(PieceAndRanks == 0xFF0F0 && WhiteDoubleStep == 0x7090 && BlackDoubleStep == 0x86040);
+
+}  // namespace
+
 void Board13::doMove(int32_t move) {
     const int32_t p = movePiece(move);
     const int32_t from = moveFrom(move);
@@ -11,17 +30,18 @@ void Board13::doMove(int32_t move) {
                               blackrooks,   hashLow,      hashHigh,      material,      whitepieces,
                               blackpieces,  whitekingpos, blackkingpos,  wpawnadvance,  bpawnadvance,
                               squares[from], squares[to]};
-    if ((move & 0x7F000000) == 0) {
+    if ((move & FlagBits) == 0) {
         if (ply >= 0) {
             shiftPiece(p, from, to);
         } else {
             delPiece(p, from);
             addPiece(p, to);
         }
-        const int32_t rows = move & 0xFF0F0;
-        if (rows == 0x7090)
+        // A double step leaves the square it passed over for en passant.
+        const int32_t rows = move & PieceAndRanks;
+        if (rows == WhiteDoubleStep)
             epsquare = to + 16;
-        else if (rows == 0x86040)
+        else if (rows == BlackDoubleStep)
             epsquare = to - 16;
         else
             epsquare = 0;
@@ -115,7 +135,7 @@ void Board13::undoMove(int32_t move) {
         return;
     }
     // Outside the search's plies (a board unwound past its root): replay.
-    if ((move & 0x7F000000) == 0) {
+    if ((move & FlagBits) == 0) {
         delPiece(p, to);
     } else {
         const int32_t captured = moveCapturedPiece(move);

@@ -3,6 +3,24 @@
 // base + 1, capture-side entries (move at the higher slot, value below it)
 // grow down from base + Maxmoves - 1. Move slot 0 ends a side, 1 is removed.
 #include "board/Board13.h"
+#include "movegen/list_writer.h"
+
+namespace {
+
+// Writes one entry for a piece of colour through the generator's writer.
+template <typename F>
+void writeOne(Board13& b, int32_t colour, F&& write) {
+    auto run = [&](auto&& w) {
+        write(w);
+        w.finish();
+    };
+    if (colour == Board13::White)
+        run(movegen::ListWriter<Board13::White, true>(b));
+    else
+        run(movegen::ListWriter<Board13::Black, true>(b));
+}
+
+}  // namespace
 
 void Board13::moveListClear() {
     const int32_t base = regionBase();
@@ -12,11 +30,18 @@ void Board13::moveListClear() {
     captureindex = base + Maxmoves;
 }
 
-void Board13::moveAddVirtual(int32_t to, int32_t piece) { addVirtualEntry(to, piece); }
+void Board13::moveAddVirtual(int32_t to, int32_t piece) {
+    writeOne(*this, piece & Black, [&](auto& w) { w.counted(to); });
+}
 
-void Board13::moveAdd(int32_t move) { addQuietEntry(move); }
+void Board13::moveAdd(int32_t move) {
+    const int32_t piece = movePiece(move);
+    writeOne(*this, piece & Black, [&](auto& w) { w.quiet(move, moveTo(move), history[piece]); });
+}
 
-void Board13::moveAddCapture(int32_t move) { addCaptureEntry(move); }
+void Board13::moveAddCapture(int32_t move) {
+    writeOne(*this, movePiece(move) & Black, [&](auto& w) { w.capture(move, moveTo(move)); });
+}
 
 void Board13::moveFirst() { cursor() = regionBase() + 1; }
 

@@ -43,8 +43,8 @@ TEST(BoardFen, StartPosition) {
     EXPECT_EQ(b->blackpieces, 18600);
     EXPECT_EQ(b->whitepawns, 0x00FF000000000000ULL);  // bits 48-55
     EXPECT_EQ(b->blackpawns, 0x000000000000FF00ULL);  // bits 8-15
-    EXPECT_EQ(b->whitekingpos, 164);
-    EXPECT_EQ(b->blackkingpos, 52);
+    EXPECT_EQ(b->whitekingpos, B::WhiteKingHomePos);
+    EXPECT_EQ(b->blackkingpos, B::BlackKingHomePos);
     EXPECT_EQ(b->ply, 0);
     EXPECT_EQ(b->epsquare, 0);
     EXPECT_EQ(b->ghostking, 0);

@@ -143,8 +143,8 @@ TEST(BoardMakeMove, CastlingMovesTheKingSquare) {
         EXPECT_EQ(b->whitekingpos, c.whiteking) << b->movePrint(c.move);
         EXPECT_EQ(b->blackkingpos, c.blackking) << b->movePrint(c.move);
         b->undoMove(c.move);
-        EXPECT_EQ(b->whitekingpos, 164);
-        EXPECT_EQ(b->blackkingpos, 52);
+        EXPECT_EQ(b->whitekingpos, B::WhiteKingHomePos);
+        EXPECT_EQ(b->blackkingpos, B::BlackKingHomePos);
     }
 }
 

@@ -248,3 +248,28 @@ TEST(MovegenGenerate, BareKingFlagsAndPawnAdvancement) {
     EXPECT_EQ(mixed.board->wpawneval, 1);
     EXPECT_EQ(mixed.board->bpawneval, 1);
 }
+
+// Every capture-side entry (captures, castling, promotions) credits 16 to
+// the mover's opponent, unless a pawn of the mover covers the target; a
+// capturing pawn covers its own target.
+TEST(MovegenGenerate, CaptureSideEntriesCreditTheOpponentUnlessCovered) {
+    struct Case {
+        const char* fen;
+        int32_t credit;
+    } cases[] = {
+        // Nxb4 is uncovered; Nxd4 and exd4 land where the e5 pawn covers.
+        {"4k3/8/2n5/4p3/1P1P4/8/8/4K3 b - - 0 1", 16},
+        {"4k3/8/8/3p4/8/8/8/3RK3 w - - 0 1", 16},        // Rxd5
+        {"4k3/8/8/3p4/4P3/8/8/3RK3 w - - 0 1", 0},       // Rxd5 and exd5, both covered by e4
+        {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", 16},          // the castling entry
+        {"3nk3/2P1P3/8/8/8/8/8/4K3 w - - 0 1", 16},      // the push c8; cxd8 and exd8 are covered
+    };
+    for (const Case& c : cases) {
+        Position p(c.fen);
+        B& b = *p.board;
+        b.whitemat = 0;
+        b.blackmat = 0;
+        p.generate();
+        EXPECT_EQ(p.colour == B::White ? b.blackmat : b.whitemat, c.credit) << c.fen;
+    }
+}
