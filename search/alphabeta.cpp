@@ -168,8 +168,8 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
             b.ghostking = 0;
             setHistory(h, ACTUAL, 0);
             historyindex = h + 1;
-            value = -alphaBeta(-beta, -beta + 1, depth - 2 - (depth >> 2), 8 - colour, 0, ALPHANODE, -bonus, 0,
-                               bits::inc8(nullmove));
+            value = -alphaBeta(-beta, -beta + 1, depth - 2 - (depth >> 2), 8 - colour, 0, ALPHANODE, -bonus,
+                               0, bits::inc8(nullmove));
             historyindex = h;
             setHistory(h, ACTUAL, 0);
             b.boardflags = flags;
