@@ -345,6 +345,13 @@ public:
     // Places the position of a FEN placement field. Throws SetupError when
     // the text ends before the placement is complete.
     void boardSetup(std::string_view fen);
+    // Sets up a full six-field FEN, checked: placement, castling rights into
+    // boardflags, the en passant square into epsquare (dropped when no pawn
+    // can just have passed it), fifty and ply set to 0 (the counters are
+    // checked, not read). Returns an empty string on success, else a
+    // one-line description of what is wrong; colour receives the side to
+    // move.
+    std::string setupFen(std::string_view fen, int32_t& colour);
 
     // ---- movegen/ -------------------------------------------------------------
     int32_t isCheck(int32_t pos, int32_t colour) const;

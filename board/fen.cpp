@@ -1,13 +1,71 @@
-// Position setup from the placement field of a FEN text.
+// Position setup from FEN text: the engine's own placement reader, and the
+// full, checked six-field reader of the tools and tests built on it.
+#include <cctype>
+#include <vector>
+
 #include "board/Board13.h"
+#include "movegen/legality.h"
 #include "platform/platform.h"
 
 namespace {
+
+using B = Board13;
 
 constexpr size_t slashCode = 36;
 
 [[noreturn]] void textEnded(std::string_view fen) {
     throw SetupError("position text ends before the placement is complete: \"" + std::string(fen) + "\"");
+}
+
+constexpr int32_t squareOf(char file, char rank) { return B::FirstPos + 16 * ('8' - rank) + (file - 'a'); }
+
+// Where a king must stand for its side's castling rights to count.
+constexpr int32_t WhiteKingHome = squareOf('e', '1'), BlackKingHome = squareOf('e', '8');
+static_assert(WhiteKingHome == B::WhiteKingRookPos - 3 && BlackKingHome == B::BlackKingRookPos - 3);
+
+std::vector<std::string_view> fields(std::string_view text) {
+    std::vector<std::string_view> out;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) i++;
+        size_t j = i;
+        while (j < text.size() && !std::isspace(static_cast<unsigned char>(text[j]))) j++;
+        if (j > i) out.push_back(text.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+bool isNumber(std::string_view s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// The placement checked before boardSetup reads it, which accepts far more.
+std::string checkPlacement(std::string_view placement) {
+    int rank = 0, file = 0, whiteKings = 0, blackKings = 0;
+    for (char c : placement) {
+        if (c == '/') {
+            if (file != 8) return "rank " + std::to_string(8 - rank) + " does not have 8 squares";
+            rank++;
+            file = 0;
+            if (rank > 7) return "more than 8 ranks";
+        } else if (c >= '1' && c <= '8') {
+            file += c - '0';
+        } else if (std::string_view("PNBARCQKpnbarcqk").find(c) != std::string_view::npos) {
+            file++;
+            whiteKings += c == 'K';
+            blackKings += c == 'k';
+        } else {
+            return std::string("unexpected character '") + c + "' in the placement";
+        }
+        if (file > 8) return "rank " + std::to_string(8 - rank) + " has more than 8 squares";
+    }
+    if (rank != 7 || file != 8) return "the placement does not have 8 ranks of 8 squares";
+    if (whiteKings != 1 || blackKings != 1) return "each side needs exactly one king";
+    return {};
 }
 
 }  // namespace
@@ -44,4 +102,56 @@ void Board13::boardSetup(std::string_view fen) {
     size_t blank = fen.find(' ');
     size_t sideAt = blank == std::string_view::npos ? 0 : blank + 1;
     if (sideAt >= fen.size()) textEnded(fen);
+}
+
+std::string Board13::setupFen(std::string_view fen, int32_t& colour) {
+    const std::vector<std::string_view> f = fields(fen);
+    if (f.size() != 6) return "a FEN needs six fields, got " + std::to_string(f.size());
+    if (std::string e = checkPlacement(f[0]); !e.empty()) return e;
+    if (f[1] != "w" && f[1] != "b") return "side to move must be w or b";
+    int32_t rights = 0;
+    if (f[2] != "-") {
+        for (char c : f[2]) {
+            const size_t k = std::string_view("QKqk").find(c);
+            if (k == std::string_view::npos) return "castling field must be - or letters of KQkq";
+            if (rights & (1 << k)) return "castling field repeats a letter";
+            rights |= 1 << k;
+        }
+    }
+    const bool whiteToMove = f[1] == "w";
+    int32_t ep = 0;
+    if (f[3] != "-") {
+        if (f[3].size() != 2 || f[3][0] < 'a' || f[3][0] > 'h' || (f[3][1] != '3' && f[3][1] != '6'))
+            return "en passant field must be - or a square on rank 3 or 6";
+        if ((f[3][1] == '6') != whiteToMove) return "en passant square does not fit the side to move";
+        ep = squareOf(f[3][0], f[3][1]);
+    }
+    if (!isNumber(f[4]) || !isNumber(f[5])) return "move counters must be non-negative integers";
+
+    try {
+        boardSetup(std::string(f[0]) + " " + std::string(f[1]));
+    } catch (const SetupError& e) {
+        return e.what();
+    }
+    colour = whiteToMove ? White : Black;
+    // Rights whose king or rook is not at home could never be used.
+    const bool wk = squares[WhiteKingHome] == WhiteKing, bk = squares[BlackKingHome] == BlackKing;
+    if (!wk || squares[WhiteQueenRookPos] != WhiteRook) rights &= ~WhiteCanCastleLong;
+    if (!wk || squares[WhiteKingRookPos] != WhiteRook) rights &= ~WhiteCanCastleShort;
+    if (!bk || squares[BlackQueenRookPos] != BlackRook) rights &= ~BlackCanCastleLong;
+    if (!bk || squares[BlackKingRookPos] != BlackRook) rights &= ~BlackCanCastleShort;
+    boardflags = rights;
+    // Keep the square only when a pawn can just have passed it.
+    if (ep != 0) {
+        const int32_t pawnAt = whiteToMove ? ep + 16 : ep - 16;
+        const int32_t startAt = whiteToMove ? ep - 16 : ep + 16;
+        const int32_t pawn = whiteToMove ? BlackPawn : WhitePawn;
+        if (squares[pawnAt] != pawn || squares[ep] != EmptySquare || squares[startAt] != EmptySquare) ep = 0;
+    }
+    epsquare = ep;
+    ghostking = 0;
+    fifty = 0;
+    ply = 0;
+    if (legality::inCheck(*this, colour ^ Black)) return "the side not to move is in check";
+    return {};
 }

@@ -49,6 +49,9 @@ private:
     const std::string& token(size_t i) const;
     void position();
     void go();
+    // The last commands of a line; after a "go" they run on the last line
+    // read during its search.
+    void finishLine();
     // Plays cmd[first..] as game moves, flipping turn for each.
     void playMoves(size_t first);
     void quit();

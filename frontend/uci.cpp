@@ -134,7 +134,13 @@ void UCI9::analyzeCommand(const std::string& line) {
     }
     if (idle && token(0) == "position") position();
     if (idle && token(0) == "go") go();
-    // After a "go" these see the last line read during its search.
+    finishLine();
+}
+
+void UCI9::finishLine() {
+    // After a "go", cmd holds the last line its search read, not the "go":
+    // these commands perform that line once more. So a "print" read during a
+    // search, skipped then, prints after the "bestmove" line.
     if (token(0) == "ponderhit") game.ponder = false;
     if (token(0) == "stop") game.stop();
     if (token(0) == "quit") quit();

@@ -6,8 +6,12 @@
 //   search/game.cpp        construction, initGame, move input, history
 //   search/reporting.cpp   clock, time budget, polls, output lines, print
 //   search/driver.cpp      search (iterative deepening)
-//   search/alphabeta.cpp   alphaBeta and its selective steps
-//   search/quiesce.cpp     Quiesc, adjustMateScore
+//   search/alphabeta.cpp   alphaBeta, searchPoll, historyCredit and the
+//                          conditions of the selective steps not inline
+//   search/quiesce.cpp     Quiesc
+//   here, inline           adjustMateScore, prefetchAfter and the simpler
+//                          conditions of the selective steps
+// Legality tests come from movegen/legality.h.
 //   search/selector.cpp    MoveSelector, Killers
 //   eval/eval.cpp          Eval
 #pragma once
@@ -118,16 +122,13 @@ public:
     int32_t alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t colour, int32_t prevmove, int8_t node,
                       int32_t bonus, int32_t killer, int8_t nullmove);
     int32_t Quiesc(int32_t alpha, int32_t beta, int32_t colour, int32_t bonus);
+    // A mate score one ply nearer the root moves one point toward 0.
     static constexpr int32_t adjustMateScore(int32_t v) { return v < -31900 ? v + 1 : (v > 31900 ? v - 1 : v); }
 
-    // Search internals (search/alphabeta.cpp, search/driver.cpp).
+    // Node helpers (search/alphabeta.cpp, prefetchAfter inline).
     // The poll after each move of a full-width node: node limit, clock,
     // input. True when the node must return at once.
     bool searchPoll();
-    // Whether move is a legal move of colour in the current position
-    // (generated here, and the king not left capturable). Leaves the
-    // position and the generation by-products as they were.
-    bool isLegalMove(int32_t move, int32_t colour);
     // Starts loading the table bucket the reply to move probes, when it
     // probes (its repetition mark seldom reaches the table at all).
     [[gnu::always_inline]] void prefetchAfter(int32_t move, int32_t side, bool replyProbes) const {
@@ -140,7 +141,8 @@ public:
     // when the search stops before any root report.
     int32_t rootmove = 0;
 
-    // Conditions of the selective steps, as the node applies them.
+    // Conditions of the selective steps, as the node applies them (those
+    // with a body elsewhere are in search/alphabeta.cpp).
     // A king move (castling included) may have left that king capturable,
     // which only this node's generation finds out: the cutoffs that come
     // before it must not hide such a move behind a score.

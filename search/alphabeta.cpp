@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "movegen/perft.h"
+#include "movegen/GenerationScope.h"
+#include "movegen/legality.h"
 #include "platform/platform.h"
 #include "search/Game14.h"
 
@@ -19,36 +20,6 @@ void Game14::historyCredit(int32_t move, int32_t depth) {
     const int64_t credit = int64_t{1} << std::clamp(depth, 0, 30);
     int32_t& slot = b.history[B::movePiece(move)][B::moveBitpos(B::moveTo(move))];
     slot = static_cast<int32_t>(std::min<int64_t>(int64_t{slot} + credit, INT32_MAX));
-}
-
-bool Game14::isLegalMove(int32_t move, int32_t colour) {
-    if (move == 0 || b.ply + 2 >= B::Maxply) return false;
-    // Generation consumes the en passant and castling squares and rewrites
-    // the by-products the evaluation reads: keep them all.
-    const int32_t ep = b.epsquare, gk = b.ghostking;
-    const int32_t wm = b.whitemat, bm = b.blackmat, wpe = b.wpawneval, bpe = b.bpawneval;
-    const bool owk = b.onlywhiteking, obk = b.onlyblackking, mate = b.mate, gnc = b.generatenocapture;
-    const int32_t cur = b.cursor();
-    b.generatenocapture = true;
-    b.generateMovesAllPieces(colour);
-    b.epsquare = ep;
-    b.ghostking = gk;
-    bool listed = false;
-    b.moveLast();
-    for (int32_t m = b.moveNext(); m != 0 && !listed; m = b.moveNext()) listed = m == move;
-    const bool legal = listed && perft::isLegalAfter(b, move, colour);
-    b.epsquare = ep;
-    b.ghostking = gk;
-    b.whitemat = wm;
-    b.blackmat = bm;
-    b.wpawneval = wpe;
-    b.bpawneval = bpe;
-    b.onlywhiteking = owk;
-    b.onlyblackking = obk;
-    b.mate = mate;
-    b.generatenocapture = gnc;
-    b.cursor() = cur;
-    return legal;
 }
 
 bool Game14::recaptureExtends(int32_t prevmove, bool check, int8_t nullmove, int32_t h) const {
@@ -143,7 +114,7 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
     // the key ignores castling and en passant rights.
     int32_t hashmove = 0, hashmove2 = 0, hashscore = -32000;
     if (ht.hashRead(b.hashLow, b.hashHigh, depth, alpha, beta, side) &&
-        (!root || isLegalMove(ht.m, colour))) {
+        (!root || legality::isLegalMove(b, ht.m, colour))) {
         hashmove = ht.m;
         hashmove2 = ht.m2;
         hashscore = ht.v;
@@ -189,18 +160,20 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
     if (nullMoveAllowed(depth, check, e, beta, h, prevmove)) {
         // Only the side changes; nothing may consume this node's en passant
         // and castling squares before its own generation.
-        const int32_t flags = b.boardflags, ep = b.epsquare, gk = b.ghostking;
-        b.epsquare = 0;
-        b.ghostking = 0;
-        setHistory(h, ACTUAL, 0);
-        historyindex = h + 1;
-        const int32_t value = -alphaBeta(-beta, -beta + 1, depth - 2 - (depth >> 2), 8 - colour, 0, ALPHANODE,
-                                         -bonus, 0, bits::inc8(nullmove));
-        historyindex = h;
-        setHistory(h, ACTUAL, 0);
-        b.boardflags = flags;
-        b.epsquare = ep;
-        b.ghostking = gk;
+        int32_t value;
+        {
+            const GenerationScope<Keep::Squares> kept(b);
+            const int32_t flags = b.boardflags;
+            b.epsquare = 0;
+            b.ghostking = 0;
+            setHistory(h, ACTUAL, 0);
+            historyindex = h + 1;
+            value = -alphaBeta(-beta, -beta + 1, depth - 2 - (depth >> 2), 8 - colour, 0, ALPHANODE, -bonus,
+                               0, bits::inc8(nullmove));
+            historyindex = h;
+            setHistory(h, ACTUAL, 0);
+            b.boardflags = flags;
+        }
         // The opponent's best reply to passing is a good killer here.
         if (hashmove2 == 0) hashmove2 = getHistory(h + 1, BEST);
         if (value >= beta) {
@@ -226,10 +199,12 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
     if (iidApplies(node, hashmove, depth)) {
         if (debug) platform::writeLine("info string IID start at depth " + std::to_string(depth));
         iidflag++;
-        const int32_t ep = b.epsquare, gk = b.ghostking;
-        alphaBeta(alpha, beta, depth - 2, colour, prevmove, node, bonus, 0, 0);
-        b.epsquare = ep;
-        b.ghostking = gk;
+        {
+            // The shallow search's generation here consumes the squares this
+            // node's own generation still needs.
+            const GenerationScope<Keep::Squares> kept(b);
+            alphaBeta(alpha, beta, depth - 2, colour, prevmove, node, bonus, 0, 0);
+        }
         iidflag--;
         hashmove = getHistory(h, BEST);
         if (debug)
@@ -266,7 +241,7 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
         if (B::isShortCastle(move)) newbonus += 50;
         if (B::isLongCastle(move)) newbonus += 30;
 
-        // 2. D1.
+        // 2. Debug trace of the move about to be searched.
         if (debug && b.ply < 3)
             platform::writeLine("info string Depth: " + std::to_string(depth) +
                                 ", move: " + b.movePrint(move) + ", alpha: " + std::to_string(alpha) +
@@ -334,7 +309,7 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
             // 7.3 A scout that beats alpha is searched again with the window.
             if (scout && value > alpha && !stopflag) {
                 if (root && iidflag == 0) {
-                    // R1
+                    // The move is the new best: report it before the re-search.
                     bestmove = move;
                     pondermove = getHistory(h + 1, BEST);
                     progressLine(depth, value, now() - starttime + 1, b.move2String(move));
@@ -346,7 +321,8 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
             ht.clearRepetition(b.hashLow, side);
         }
 
-        // 8. Mate distance; take the move back.
+        // 8. Mate distance; take the move back. By hand, not by a MadeMove:
+        // in this loop the scope cost instructions per move (measured).
         value = adjustMateScore(value);
         b.undoMove(move);
         b.boardflags = state;
@@ -364,17 +340,17 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
             if (root && rootmove == 0) rootmove = move;
         }
 
-        // 11. D2.
+        // 11. Debug trace of the line and its value.
         if (debug) printLine(b.ply + 1, value, move, depth, alpha, beta);
 
-        // 12.
+        // 12. The move leaves the line.
         historyindex = h;
         setHistory(h, ACTUAL, 0);
 
         // 13. Search poll: unwind at once when the search must stop.
         if (searchPoll()) return 0;
 
-        // 14. D3.
+        // 14. Debug trace of the value and the legal moves so far.
         if (debug && b.ply < 2)
             platform::writeLine("info string Depth: " + std::to_string(depth) +
                                 ", move: " + b.movePrint(move) + ", value: " + std::to_string(value) +
@@ -384,7 +360,7 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
         if (value > maxval && value <= alpha) {
             if (root) {
                 newnode = ALPHANODE;
-                // R2
+                // No move has raised alpha yet: the best so far is the answer.
                 bestmove = move;
                 pondermove = 0;
                 if (printflag || debug)
@@ -403,7 +379,7 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
                     node = BETANODE;
                     legalmoves = 0;
                     if (root && iidflag == 0) {
-                        // R3
+                        // A fail high at the root: the move is the answer.
                         bestmove = move;
                         pondermove = getHistory(h + 1, BEST);
                         if (printflag || debug)
@@ -415,7 +391,7 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
                 node = PVNODE;
                 newnode = BETANODE;
                 if (root) {
-                    // R4
+                    // A new best at the root: store it, then report its line.
                     ht.hashStore(b.hashLow, b.hashHigh, best, maxval, bits::toInt8(depth), PVNODE, 0,
                                  depth + h);
                     bestmove = move;

@@ -1,34 +1,12 @@
 // Iterative deepening: the root is searched with the full window at depths
 // 1, 2, 3, ... until the clock, a found mate, a single legal move or the
 // depth limit ends it; then the summary and "bestmove".
-#include <array>
-
+#include "board/MadeMove.h"
+#include "movegen/legality.h"
 #include "platform/platform.h"
 #include "search/Game14.h"
 
 using B = Board13;
-
-namespace {
-
-// The first legal move of colour in list order, 0 when there is none: the
-// answer of last resort when the search produced no usable move.
-int32_t firstLegalMove(Game14& g, int32_t colour) {
-    B& b = g.b;
-    const int32_t ep = b.epsquare, gk = b.ghostking;
-    std::array<int32_t, B::Maxmoves / 2> moves{};
-    size_t n = 0;
-    b.generatenocapture = true;
-    b.generateMovesAllPieces(colour);
-    b.epsquare = ep;
-    b.ghostking = gk;
-    b.moveLast();
-    for (int32_t m = b.moveNext(); m != 0 && n < moves.size(); m = b.moveNext()) moves[n++] = m;
-    for (size_t i = 0; i < n; i++)
-        if (g.isLegalMove(moves[i], colour)) return moves[i];
-    return 0;
-}
-
-}  // namespace
 
 void Game14::search(int32_t colour) {
     // Start of the search.
@@ -93,17 +71,14 @@ void Game14::search(int32_t colour) {
     b.ply = 0;
     b.epsquare = ep;
     int32_t answer = bestmove;
-    if (!isLegalMove(answer, colour))
-        answer = isLegalMove(rootmove, colour) ? rootmove : firstLegalMove(*this, colour);
+    if (!legality::isLegalMove(b, answer, colour))
+        answer = legality::isLegalMove(b, rootmove, colour) ? rootmove : legality::firstLegalMove(b, colour);
     int32_t ponderanswer = 0;
     if (answer != 0 && answer == bestmove && pondermove != 0) {
-        const int32_t flags = b.boardflags;
-        const int8_t fifty = b.fifty;
-        b.doMove(answer);
-        if (isLegalMove(pondermove, 8 - colour)) ponderanswer = pondermove;
-        b.undoMove(answer);
-        b.boardflags = flags;
-        b.fifty = fifty;
+        {
+            const MadeMove made(b, answer);
+            if (legality::isLegalMove(b, pondermove, 8 - colour)) ponderanswer = pondermove;
+        }
         b.epsquare = ep;
     }
     bestmove = answer;

@@ -80,6 +80,8 @@ void Game14::move(const std::string& input) {
         for (int32_t mv = b.moveNext(); mv != 0; mv = b.moveNext()) list += b.movePrint(mv) + " ";
         platform::writeLine(list);
         // The generation consumed them; the position must stay as it was.
+        // (A found move is made on the consumed squares, as the search makes
+        // its moves, so no scope keeps them here.)
         b.epsquare = epsquare;
         b.ghostking = ghostking;
         return;

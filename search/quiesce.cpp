@@ -37,6 +37,9 @@ int32_t Game14::Quiesc(int32_t alpha, int32_t beta, int32_t colour, int32_t bonu
         historyindex = h + 1;
         int32_t value = -alphaBeta(-beta, -alpha, 0, 8 - colour, move, PVNODE, -bonus, 0, 0);
         value = adjustMateScore(value);
+        // Unmade by hand, not by a MadeMove: here the fifty count stays as
+        // the move set it (a capture's 0), as it always has; putting it back
+        // could change which castling lines below count as fifty-move draws.
         b.undoMove(move);
         b.boardflags = state;
         historyindex = h;

@@ -2,6 +2,8 @@
 // lines a search prints; the private "print" command.
 #include <string>
 
+#include "board/MadeMove.h"
+#include "movegen/GenerationScope.h"
 #include "platform/platform.h"
 #include "search/Game14.h"
 
@@ -40,16 +42,10 @@ std::string Game14::collectPV(int32_t side) {
     if (pvlenght >= PVMAX) return "";
     if (!ht.hashRead(b.hashLow, b.hashHigh, 0, -MATESCORE, MATESCORE, side) || ht.m == 0) return "";
     const int32_t mv = ht.m;
-    const int32_t boardflags = b.boardflags;
-    const int8_t fifty = b.fifty;
     // Made without a legality test; the length cap also ends cycles.
-    b.doMove(mv);
+    const MadeMove made(b, mv);
     pvlenght = bits::inc8(pvlenght);
-    std::string text = b.move2String(mv) + " " + collectPV(1 - side);
-    b.undoMove(mv);
-    b.boardflags = boardflags;
-    b.fifty = fifty;
-    return text;
+    return b.move2String(mv) + " " + collectPV(1 - side);
 }
 
 void Game14::progressLine(int32_t d, int32_t value, int64_t t, const std::string& variation) {
@@ -83,7 +79,7 @@ void Game14::print() {
     platform::writeLine("");
 
     // Generation consumes both squares; the command must not change the position.
-    const int32_t epsquare = b.epsquare, ghostking = b.ghostking;
+    const GenerationScope<Keep::Squares> kept(b);
     for (int32_t colour : {WHITE, BLACK}) {
         b.generatenocapture = true;
         b.generateMovesAllPieces(colour);
@@ -94,8 +90,6 @@ void Game14::print() {
     }
     platform::writeLine("info string Hash key: " + std::to_string(b.hashLow) + "," +
                         std::to_string(b.hashHigh));
-    b.epsquare = epsquare;
-    b.ghostking = ghostking;
 }
 
 void Game14::printLine(int32_t k, int32_t value, int32_t move, int32_t depth_, int32_t alpha, int32_t beta) {

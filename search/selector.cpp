@@ -1,10 +1,13 @@
 // Move selection for one node: the hash move, the captures best-first, the
-// killer, then the quiet moves best-first. Nothing is sorted: every pick
-// scans the ply's list for the highest value and marks the pick removed.
-// Also the killer table, which ranks the replies that refuted this node's
-// moves by how often they did.
+// killer, then the quiet moves best-first. Each side of the ply's list is
+// sorted in place at its stage's first pick (stably, so the order is the
+// one repeated highest-value scans would give), and a handed-out move is
+// marked removed; the debug-depth stage still scans for every pick. Also
+// the killer table, which ranks the replies that refuted this node's moves
+// by how often they did.
 #include <utility>
 
+#include "board/MadeMove.h"
 #include "search/Game14.h"
 
 using B = Board13;
@@ -272,20 +275,20 @@ struct OrderingState {
 namespace {
 
 // One ordering search: the reply to m at a quarter of the node's depth with
-// the window widened by 100, unadjusted. The caller's state is put back
-// after the unmake (flags and the fifty count both).
+// the window widened by 100, unadjusted. The node's flags and fifty count
+// are put back after the unmake.
 int32_t orderingSearch(Game14& g, const OrderingState& saved, int32_t m, int32_t colour, int32_t alpha,
                        int32_t beta, int32_t depth) {
     B& b = g.b;
     const int32_t h = g.historyindex;
-    b.doMove(m);
-    g.setHistory(h, Game14::ACTUAL, m);
-    g.historyindex = h + 1;
-    const int32_t value =
-        -g.alphaBeta(-beta - 100, -alpha + 100, (depth >> 2) - 1, 8 - colour, m, Game14::PVNODE, 0, 0, 0);
-    b.undoMove(m);
-    b.boardflags = saved.flags;
-    b.fifty = saved.fifty;
+    int32_t value;
+    {
+        const MadeMove made(b, m, saved.flags, saved.fifty);
+        g.setHistory(h, Game14::ACTUAL, m);
+        g.historyindex = h + 1;
+        value = -g.alphaBeta(-beta - 100, -alpha + 100, (depth >> 2) - 1, 8 - colour, m, Game14::PVNODE, 0, 0,
+                             0);
+    }
     g.historyindex = h;
     g.setHistory(h, Game14::ACTUAL, 0);
     return value;

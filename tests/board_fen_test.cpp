@@ -1,4 +1,5 @@
-// Position setup from a FEN placement field.
+// Position setup from FEN text: the placement reader and the full, checked
+// six-field reader.
 #include "tests/board_fixture.h"
 
 using B = Board13;
@@ -175,4 +176,46 @@ TEST(BoardFen, TextEndingTooEarlyThrows) {
         boardtest::expectBorderIntact(*b);
         boardtest::expectSummariesMatchSquares(*b);
     }
+}
+
+TEST(BoardSetupFen, RejectsMalformedPositions) {
+    struct Case {
+        const char* fen;
+        const char* error;  // a part of the message
+    } cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", "six fields"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 x", "six fields"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1", "8 ranks"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8 w KQkq - 0 1", "more than 8 ranks"},
+        {"rnbqkbnr/ppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "8 squares"},
+        {"rnbqkbnr/ppppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "more than 8 squares"},
+        {"rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "unexpected character"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQXBNR w KQkq - 0 1", "unexpected character"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQQBNR w KQkq - 0 1", "one king"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1", "side to move"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkx - 0 1", "castling"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KK - 0 1", "repeats"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e4 0 1", "en passant"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e3 0 1", "side to move"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - x 1", "counters"},
+        {"4k3/8/8/8/8/8/8/4K2r b - - 0 1", "not to move is in check"},
+    };
+    for (const Case& c : cases) {
+        auto b = boardtest::makeBoard();
+        int32_t colour;
+        const std::string error = b->setupFen(c.fen, colour);
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.fen << " gave \"" << error << "\"";
+    }
+}
+
+TEST(BoardSetupFen, DropsRightsAndSquaresThatCannotBeUsed) {
+    auto b = boardtest::makeBoard();
+    int32_t colour;
+    // Rook off h1 and a d6 square with no pawn that could have passed it.
+    ASSERT_EQ(b->setupFen("r3k2r/8/8/8/8/8/8/R3K1R1 w KQkq d6 0 1", colour), "");
+    EXPECT_EQ(b->boardflags, B::WhiteCanCastleLong | B::BlackCanCastleLong | B::BlackCanCastleShort);
+    EXPECT_EQ(b->epsquare, 0);
+    ASSERT_EQ(b->setupFen("4k3/8/8/8/4Pp2/8/8/4K3 b - e3 0 1", colour), "");
+    EXPECT_EQ(colour, B::Black);
+    EXPECT_EQ(b->epsquare, boardtest::sq("e3"));
 }

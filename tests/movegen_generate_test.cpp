@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "board_fixture.h"
-#include "movegen/perft.h"
+#include "movegen/legality.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ struct Position {
     std::unique_ptr<B> board = boardtest::makeBoard();
     int32_t colour = B::White;
     explicit Position(const char* fen) {
-        std::string error = perft::setupFen(*board, fen, colour);
+        std::string error = board->setupFen(fen, colour);
         EXPECT_EQ(error, "") << fen;
     }
     void generate(bool quiet = true) {
@@ -113,11 +113,11 @@ TEST(MovegenGenerate, NoCastlingWithARookOffItsCorner) {
     }
     // The legal list agrees: no king move of two squares.
     Position d1("4k3/8/8/8/8/8/8/R2RK3 w Q - 0 1");
-    auto moves = perft::legalMoves(*d1.board, d1.colour);
+    auto moves = legality::legalMoves(*d1.board, d1.colour);
     EXPECT_EQ(std::count(moves.begin(), moves.end(), "e1c1"), 0);
     EXPECT_EQ(std::count(moves.begin(), moves.end(), "d1e1"), 0);
     Position f1("4k3/8/8/8/8/8/8/4KR1R w K - 0 1");
-    moves = perft::legalMoves(*f1.board, f1.colour);
+    moves = legality::legalMoves(*f1.board, f1.colour);
     EXPECT_EQ(std::count(moves.begin(), moves.end(), "e1g1"), 0);
     EXPECT_EQ(std::count(moves.begin(), moves.end(), "f1e1"), 0);
 }

@@ -13,7 +13,7 @@ using boardtest::sq;
 
 std::unique_ptr<B> position(const char* fen, int32_t& colour) {
     auto b = boardtest::makeBoard();
-    EXPECT_EQ(perft::setupFen(*b, fen, colour), "") << fen;
+    EXPECT_EQ(b->setupFen(fen, colour), "") << fen;
     return b;
 }
 

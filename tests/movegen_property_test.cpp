@@ -5,7 +5,6 @@
 #include <random>
 
 #include "board_fixture.h"
-#include "movegen/perft.h"
 
 namespace {
 
@@ -33,7 +32,7 @@ TEST(MovegenProperty, RandomSequencesUnwindExactly) {
     for (const char* fen : fens) {
         auto b = boardtest::makeBoard();
         int32_t root;
-        ASSERT_EQ(perft::setupFen(*b, fen, root), "") << fen;
+        ASSERT_EQ(b->setupFen(fen, root), "") << fen;
         const int32_t rootEp = b->epsquare;
         for (int seq = 0; seq < 600; seq++, sequences++) {
             b->epsquare = rootEp;

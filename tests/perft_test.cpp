@@ -1,5 +1,5 @@
-// Perft totals against published numbers, the legal-move list, and the
-// obrix-perft tool's output and errors.
+// Perft totals against published numbers, and the obrix-perft tool's output
+// and errors.
 #include "movegen/perft.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +63,7 @@ TEST_P(PerftTotals, MatchesThePublishedCount) {
     const PerftCase& c = GetParam();
     auto b = boardtest::makeBoard();
     int32_t colour;
-    ASSERT_EQ(perft::setupFen(*b, c.fen, colour), "") << c.fen;
+    ASSERT_EQ(b->setupFen(c.fen, colour), "") << c.fen;
     EXPECT_EQ(perft::count(*b, colour, c.depth), c.nodes) << c.fen << " depth " << c.depth;
     // The walk leaves the position as it found it.
     EXPECT_EQ(b->ply, 0);
@@ -71,88 +71,6 @@ TEST_P(PerftTotals, MatchesThePublishedCount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, PerftTotals, testing::ValuesIn(loadCases()), caseName);
-
-TEST(PerftLegalMoves, CastlingNeedsASafeKingAndCrossing) {
-    struct Case {
-        const char* fen;
-        const char* castle;
-        bool legal;
-    } cases[] = {
-        {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1g1", true},
-        {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1c1", true},
-        {"4k3/8/8/8/8/8/4r3/R3K2R w KQ - 0 1", "e1g1", false},  // out of check
-        {"4k3/8/8/8/8/8/4r3/R3K2R w KQ - 0 1", "e1c1", false},
-        {"4k3/8/8/8/8/8/5r2/R3K2R w KQ - 0 1", "e1g1", false},  // across f1
-        {"4k3/8/8/8/8/8/6r1/R3K2R w KQ - 0 1", "e1g1", false},  // into g1
-        {"4k3/8/8/8/8/8/1r6/R3K2R w KQ - 0 1", "e1c1", true},   // b1 attacked does not matter
-        {"4k3/8/8/8/8/8/3r4/R3K2R w KQ - 0 1", "e1c1", false},  // across d1
-        {"r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1", "e8g8", true},
-        {"r3k2r/8/8/8/8/8/8/4K1R1 b kq - 0 1", "e8g8", false},
-        {"r3k2r/8/8/8/8/8/8/2R1K3 b kq - 0 1", "e8c8", false},
-        {"r3k2r/8/8/8/8/8/8/1R2K3 b kq - 0 1", "e8c8", true},
-    };
-    for (const Case& c : cases) {
-        auto b = boardtest::makeBoard();
-        int32_t colour;
-        ASSERT_EQ(perft::setupFen(*b, c.fen, colour), "") << c.fen;
-        const std::vector<std::string> moves = perft::legalMoves(*b, colour);
-        EXPECT_EQ(std::count(moves.begin(), moves.end(), c.castle) == 1, c.legal) << c.fen << " " << c.castle;
-    }
-}
-
-TEST(PerftLegalMoves, PromotionsComeFourTimesAndTheBoardIsRestored) {
-    auto b = boardtest::makeBoard();
-    int32_t colour;
-    ASSERT_EQ(perft::setupFen(*b, "1r5k/P7/8/8/8/8/8/K7 w - - 0 1", colour), "");
-    const boardtest::Snapshot before(*b);
-    const std::vector<std::string> moves = perft::legalMoves(*b, colour);
-    // Capture side first; b1 and b2 lie on the rook's file.
-    EXPECT_EQ(moves, (std::vector<std::string>{"a7b8q", "a7b8r", "a7b8b", "a7b8n", "a7a8q", "a7a8r", "a7a8b",
-                                               "a7a8n", "a1a2"}));
-    EXPECT_TRUE(boardtest::Snapshot(*b) == before);
-}
-
-TEST(PerftSetup, RejectsMalformedPositions) {
-    struct Case {
-        const char* fen;
-        const char* error;  // a part of the message
-    } cases[] = {
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", "six fields"},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 x", "six fields"},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1", "8 ranks"},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8 w KQkq - 0 1", "more than 8 ranks"},
-        {"rnbqkbnr/ppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "8 squares"},
-        {"rnbqkbnr/ppppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "more than 8 squares"},
-        {"rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "unexpected character"},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQXBNR w KQkq - 0 1", "unexpected character"},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQQBNR w KQkq - 0 1", "one king"},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1", "side to move"},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkx - 0 1", "castling"},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KK - 0 1", "repeats"},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e4 0 1", "en passant"},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e3 0 1", "side to move"},
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - x 1", "counters"},
-        {"4k3/8/8/8/8/8/8/4K2r b - - 0 1", "not to move is in check"},
-    };
-    for (const Case& c : cases) {
-        auto b = boardtest::makeBoard();
-        int32_t colour;
-        const std::string error = perft::setupFen(*b, c.fen, colour);
-        EXPECT_NE(error.find(c.error), std::string::npos) << c.fen << " gave \"" << error << "\"";
-    }
-}
-
-TEST(PerftSetup, DropsRightsAndSquaresThatCannotBeUsed) {
-    auto b = boardtest::makeBoard();
-    int32_t colour;
-    // Rook off h1 and a d6 square with no pawn that could have passed it.
-    ASSERT_EQ(perft::setupFen(*b, "r3k2r/8/8/8/8/8/8/R3K1R1 w KQkq d6 0 1", colour), "");
-    EXPECT_EQ(b->boardflags, B::WhiteCanCastleLong | B::BlackCanCastleLong | B::BlackCanCastleShort);
-    EXPECT_EQ(b->epsquare, 0);
-    ASSERT_EQ(perft::setupFen(*b, "4k3/8/8/8/4Pp2/8/8/4K3 b - e3 0 1", colour), "");
-    EXPECT_EQ(colour, B::Black);
-    EXPECT_EQ(b->epsquare, boardtest::sq("e3"));
-}
 
 namespace {
 

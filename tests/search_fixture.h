@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "board/Board13.h"
-#include "movegen/perft.h"
 #include "platform/platform.h"
 #include "search/Game14.h"
 #include "search/HashTable6.h"
@@ -62,7 +61,7 @@ class Engine {
     void fen(const std::string& text) {
         game->initGame(true);
         int32_t colour = 0;
-        const std::string error = perft::setupFen(*board, text, colour);
+        const std::string error = board->setupFen(text, colour);
         ASSERT_EQ(error, "") << text;
         game->turn = colour;
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "movegen/legality.h"
 #include "search_fixture.h"
 
 namespace {
@@ -62,7 +63,7 @@ TEST(SearchNoMove, StopBeforeAnyReportAnswersALegalMove) {
     e.game->MAXMOVES = -1;  // stops at the first poll
     const std::vector<std::string> lines = e.goTimed();
     const std::string move = lines.back().substr(9);
-    std::vector<std::string> legal = perft::legalMoves(*e.board, B::Black);
+    std::vector<std::string> legal = legality::legalMoves(*e.board, B::Black);
     EXPECT_NE(std::find(legal.begin(), legal.end(), move), legal.end()) << lines.back();
 }
 

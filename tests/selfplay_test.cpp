@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "frontend/UCI9.h"
+#include "movegen/legality.h"
 #include "search_fixture.h"
 
 namespace {
@@ -81,9 +82,9 @@ Outcome playGame(Engine& player, UCI9& front, const std::vector<std::string>& op
     front.analyzeCommand("ucinewgame");
     for (int ply = static_cast<int>(moves.size()); ply < MaxPlies; ply++) {
         const int32_t colour = referee.game->turn;
-        const std::vector<std::string> legal = perft::legalMoves(*referee.board, colour);
+        const std::vector<std::string> legal = legality::legalMoves(*referee.board, colour);
         if (legal.empty()) {
-            out.end = perft::inCheck(*referee.board, colour) ? "mate" : "stalemate";
+            out.end = legality::inCheck(*referee.board, colour) ? "mate" : "stalemate";
             break;
         }
         if (referee.board->fifty >= 100) {

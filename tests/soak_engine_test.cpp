@@ -38,7 +38,7 @@
 
 #include "board/Board13.h"
 #include "engine_pipe.h"
-#include "movegen/perft.h"
+#include "movegen/legality.h"
 #include "platform/platform.h"
 #include "search/Game14.h"
 #include "search/HashTable6.h"
@@ -262,7 +262,7 @@ public:
                 allLegal = false;
                 continue;
             }
-            std::vector<std::string> legal = perft::legalMoves(board, colour);
+            std::vector<std::string> legal = legality::legalMoves(board, colour);
             if (legal.empty()) break;
             std::string m = legal[static_cast<size_t>(pick(static_cast<int>(legal.size())))];
             if (m.size() == 5 && chance(50)) m.pop_back();  // a four-letter promotion is a queen
@@ -480,8 +480,8 @@ public:
         int kings[2] = {0, 0};
         for (int s = 0; s < 256; s++)
             if (b.squares[s] == Board13::WhiteKing || b.squares[s] == Board13::BlackKing) kings[b.squares[s] >> 3]++;
-        if (kings[0] != 1 || kings[1] != 1 || perft::inCheck(b, model.turn ^ 8)) return true;
-        const std::vector<std::string> legal = perft::legalMoves(b, model.turn);
+        if (kings[0] != 1 || kings[1] != 1 || legality::inCheck(b, model.turn ^ 8)) return true;
+        const std::vector<std::string> legal = legality::legalMoves(b, model.turn);
         const std::string move = answer.substr(0, answer.find(' '));
         if (legal.empty()) return move == "0000";
         return std::find(legal.begin(), legal.end(), move) != legal.end();

@@ -154,6 +154,28 @@ TEST_F(UciInterpreterTest, PollDuringSearchAnswersAndReturns) {
     EXPECT_TRUE(game->stopflag);
 }
 
+// The last line read during a search is performed once more when the
+// search has ended: a "print" skipped during the search prints after
+// "bestmove", and only a last one does.
+TEST_F(UciInterpreterTest, LastLineOfASearchIsPerformedAfterBestmove) {
+    const auto boardsAfterBestmove = [this](const std::string& duringSearch) {
+        SetUp();
+        uci->analyzeCommand("position startpos");
+        uci->analyzeCommand("setoption name Maxmoves value 30000");
+        input->append(duringSearch);
+        out.str("");
+        uci->analyzeCommand("go infinite");
+        const std::string text = out.str();
+        const size_t best = text.find("bestmove ");
+        EXPECT_NE(best, std::string::npos) << text;
+        EXPECT_EQ(text.find("info string The board:"), text.rfind("info string The board:")) << text;
+        return best != std::string::npos && text.find("info string The board:") > best &&
+               text.find("info string The board:") != std::string::npos;
+    };
+    EXPECT_TRUE(boardsAfterBestmove("print\n"));
+    EXPECT_FALSE(boardsAfterBestmove("print\nisready\n"));
+}
+
 TEST_F(UciInterpreterTest, QuitDuringSearchStopsItAndEndsReading) {
     uci->state = UCI9::SEARCH;
     input->append("quit\nisready\n");

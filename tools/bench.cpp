@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "board/Board13.h"
-#include "movegen/perft.h"
 #include "platform/platform.h"
 #include "search/Game14.h"
 #include "search/HashTable6.h"
@@ -94,7 +93,7 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < total; i++) {
         game.initGame(true);
         int32_t colour = 0;
-        std::string error = perft::setupFen(board, positions[i], colour);
+        std::string error = board.setupFen(positions[i], colour);
         if (!error.empty()) {
             std::cerr << "bench position " << i + 1 << ": " << error << "\n";
             return 1;

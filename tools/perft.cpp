@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
 
     auto board = std::make_unique<Board13>(1);
     int32_t colour = Board13::White;
-    if (std::string error = perft::setupFen(*board, argv[1], colour); !error.empty())
+    if (std::string error = board->setupFen(argv[1], colour); !error.empty())
         return fail("invalid FEN: " + error);
 
     const int64_t start = platform::nowMillis();

@@ -17,7 +17,7 @@
 
 #include "board/Board13.h"
 #include "frontend/UCI9.h"
-#include "movegen/perft.h"
+#include "movegen/legality.h"
 #include "search/Game14.h"
 #include "search/HashTable6.h"
 #include "tests/fuzz/fuzz_check.h"
@@ -121,8 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Legality is well defined only with one king a side and the side not
     // to move not in check.
     if (fuzzcheck::kingCount(b, B::White) == 1 && fuzzcheck::kingCount(b, B::Black) == 1 &&
-        !perft::inCheck(b, colour ^ B::Black)) {
-        const std::vector<std::string> legal = perft::legalMoves(b, colour);
+        !legality::inCheck(b, colour ^ B::Black)) {
+        const std::vector<std::string> legal = legality::legalMoves(b, colour);
         bool found = false;
         for (const std::string& m : legal) found = found || m == answer;
         if (legal.empty() ? answer != "0000" : !found)
