@@ -19,9 +19,8 @@ constexpr size_t slashCode = 36;
 
 constexpr int32_t squareOf(char file, char rank) { return B::FirstPos + 16 * ('8' - rank) + (file - 'a'); }
 
-// Where a king must stand for its side's castling rights to count.
-constexpr int32_t WhiteKingHome = squareOf('e', '1'), BlackKingHome = squareOf('e', '8');
-static_assert(WhiteKingHome == B::WhiteKingRookPos - 3 && BlackKingHome == B::BlackKingRookPos - 3);
+// A king must stand on its home square for its side's castling rights to count.
+static_assert(squareOf('e', '1') == B::WhiteKingHomePos && squareOf('e', '8') == B::BlackKingHomePos);
 
 std::vector<std::string_view> fields(std::string_view text) {
     std::vector<std::string_view> out;
@@ -135,7 +134,7 @@ std::string Board13::setupFen(std::string_view fen, int32_t& colour) {
     }
     colour = whiteToMove ? White : Black;
     // Rights whose king or rook is not at home could never be used.
-    const bool wk = squares[WhiteKingHome] == WhiteKing, bk = squares[BlackKingHome] == BlackKing;
+    const bool wk = squares[WhiteKingHomePos] == WhiteKing, bk = squares[BlackKingHomePos] == BlackKing;
     if (!wk || squares[WhiteQueenRookPos] != WhiteRook) rights &= ~WhiteCanCastleLong;
     if (!wk || squares[WhiteKingRookPos] != WhiteRook) rights &= ~WhiteCanCastleShort;
     if (!bk || squares[BlackQueenRookPos] != BlackRook) rights &= ~BlackCanCastleLong;
