@@ -357,6 +357,10 @@ public:
     int32_t isCheck(int32_t pos, int32_t colour) const;
     bool isAttack(int32_t pos, int32_t to) const;
     bool moveInterception(int32_t move1, int32_t move2) const;
+    // Whether any piece of colour (kings and compound pieces included)
+    // attacks pos, whatever stands on pos. A full test, for the rare places
+    // that need one; the search asks it only after a king move.
+    bool isSquareAttacked(int32_t pos, int32_t colour) const;
 
     void generateMovesAllPieces(int32_t colour);
 

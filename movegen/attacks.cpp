@@ -1,10 +1,46 @@
-// Check and attack tests without move generation. They see line pieces,
-// pawns and knights; whatever they miss (castling rook checks, en passant
-// discoveries, compound-piece jumps) shows up one ply later as a capturable
-// king.
+// Check and attack tests without move generation. The check and piece tests
+// see line pieces, pawns and knights; whatever they miss (castling rook
+// checks, en passant discoveries, compound-piece jumps) shows up one ply
+// later as a capturable king. The square test is complete, for one colour.
+#include <array>
+
 #include "board/Board13.h"
 
 namespace {
+
+// How a piece code attacks, for the one-colour square test. The type bits
+// already say it for knights, bishops, rooks and the compound pieces (1
+// jumps, 2 diagonals, 4 ranks and files); the king steps; pawns are looked
+// at by their own squares. Empty and border cells attack nothing.
+constexpr uint8_t Jumps = 1, Diagonals = 2, Orthogonals = 4, Steps = 8;
+constexpr std::array<uint8_t, 256> attackKinds = [] {
+    std::array<uint8_t, 256> t{};
+    for (int32_t code = 0; code < 16; code++) {
+        const int32_t type = code & 7;
+        t[static_cast<size_t>(code)] = type == 7 ? Steps : static_cast<uint8_t>(type == 0 ? 0 : type);
+    }
+    return t;
+}();
+static_assert(attackKinds[Board13::WhiteArchbishop] == (Jumps | Diagonals));
+static_assert(attackKinds[Board13::BlackChancellor] == (Jumps | Orthogonals));
+static_assert(attackKinds[Board13::WhiteQueen] == (Diagonals | Orthogonals));
+static_assert(attackKinds[Board13::BlackKing] == Steps && attackKinds[Board13::BlackPawn] == 0);
+static_assert(attackKinds[Board13::EmptySquare] == 0 &&
+              attackKinds[static_cast<uint8_t>(Board13::Border)] == 0);
+
+constexpr std::array<int32_t, 8> knightJumps = {-33, -31, -18, -14, 14, 18, 31, 33};
+struct Ray {
+    int32_t step;
+    uint8_t kind;  // the slide that runs along it
+};
+constexpr std::array<Ray, 8> rays = {{{-17, Diagonals},
+                                      {-15, Diagonals},
+                                      {15, Diagonals},
+                                      {17, Diagonals},
+                                      {-16, Orthogonals},
+                                      {-1, Orthogonals},
+                                      {1, Orthogonals},
+                                      {16, Orthogonals}}};
 
 constexpr bool kingsAdjacent(int32_t a, int32_t b) {
     int32_t dr = (a >> 4) - (b >> 4);
@@ -75,4 +111,28 @@ bool Board13::moveInterception(int32_t move1, int32_t move2) const {
     else
         mask = tables::slidemask[static_cast<size_t>(t - f) & 127] << (moveBitpos(f) & 63);
     return (mask >> moveBitpos(moveTo(move1)) & 1) != 0;
+}
+
+bool Board13::isSquareAttacked(int32_t pos, int32_t colour) const {
+    const auto attacks = [&](int32_t s, uint8_t kind) {
+        const int32_t q = squares[s];
+        return (q & 8) == colour && (attackKinds[static_cast<uint8_t>(q)] & kind) != 0;
+    };
+    // A white pawn takes towards rank 8 (-15, -17), so it stands below pos.
+    if (colour == White) {
+        if (squares[pos + 15] == WhitePawn || squares[pos + 17] == WhitePawn) return true;
+    } else if (squares[pos - 15] == BlackPawn || squares[pos - 17] == BlackPawn) {
+        return true;
+    }
+    for (const int32_t d : knightJumps)
+        if (attacks(pos + d, Jumps)) return true;
+    // The king steps along every ray; a slide stops at the first cell that
+    // is not empty: a piece or the border.
+    for (const Ray& r : rays) {
+        if (attacks(pos + r.step, Steps)) return true;
+        int32_t s = pos + r.step;
+        while (squares[s] == EmptySquare) s += r.step;
+        if (attacks(s, r.kind)) return true;
+    }
+    return false;
 }

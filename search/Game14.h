@@ -143,22 +143,25 @@ public:
 
     // Conditions of the selective steps, as the node applies them (those
     // with a body elsewhere are in search/alphabeta.cpp).
-    // A king move (castling included) may have left that king capturable,
-    // which only this node's generation finds out: the cutoffs that come
-    // before it must not hide such a move behind a score.
-    static bool afterKingMove(int32_t prevmove) {
-        return (Board13::movePiece(prevmove) & 7) == 7 || Board13::isCastle(prevmove);
-    }
+    // Whether prevmove was a king move (castling included) that left its king
+    // capturable: the king stands on, or castled across, a square that
+    // colour attacks. Only this node's generation would find the king
+    // capture; a static cutoff or a null move before it would score the
+    // illegal move as a real one, so the node skips both. After a legal king
+    // move they apply as after any other move. Costs nothing unless prevmove
+    // moved a king.
+    bool kingLeftCapturable(int32_t prevmove, int32_t colour) const;
     // Static cutoff: one ply above the horizon, far above beta.
-    static bool staticCutoff(int32_t e, int32_t beta, int32_t depth, bool check, int32_t prevmove) {
-        return e - 50 > beta && depth == 1 && !check && !afterKingMove(prevmove);
+    static bool staticCutoff(int32_t e, int32_t beta, int32_t depth, bool check, bool kingCapturable) {
+        return e - 50 > beta && depth == 1 && !check && !kingCapturable;
     }
     // Recapture extension: this move and the own move two plies up both
     // took a piece other than a pawn (or castled).
     bool recaptureExtends(int32_t prevmove, bool check, int8_t nullmove, int32_t h) const;
     // Null move: deep enough, not in check, some piece besides pawns and
     // kings on the board, the static score at beta, and a real move before.
-    bool nullMoveAllowed(int32_t depth, bool check, int32_t e, int32_t beta, int32_t h, int32_t prevmove) const;
+    bool nullMoveAllowed(int32_t depth, bool check, int32_t e, int32_t beta, int32_t h,
+                         bool kingCapturable) const;
     // Threat extension: the move that led here attacks the piece the stored
     // move would move, and losing the difference would drop below alpha.
     bool threatExtends(int32_t prevmove, int32_t hashmove, bool check, bool captureExtended, int32_t e,

@@ -30,11 +30,18 @@ bool Game14::recaptureExtends(int32_t prevmove, bool check, int8_t nullmove, int
     return prev2 != 0 && (B::moveCapturedPiece(prevmove) & 7) != 0;
 }
 
+bool Game14::kingLeftCapturable(int32_t prevmove, int32_t colour) const {
+    // Castling is written as a rook move: test its flag, not the piece.
+    if ((B::movePiece(prevmove) & 7) != 7 && !B::isCastle(prevmove)) return false;
+    const int32_t king = colour == B::White ? b.blackkingpos : b.whitekingpos;
+    return b.isSquareAttacked(king, colour) || (b.ghostking != 0 && b.isSquareAttacked(b.ghostking, colour));
+}
+
 bool Game14::nullMoveAllowed(int32_t depth, bool check, int32_t e, int32_t beta, int32_t h,
-                             int32_t prevmove) const {
+                             bool kingCapturable) const {
     // The slot below is 0 at the root and right after a null move.
     return depth > 1 && !check && ((b.whitepieces & -16) != 0 || (b.blackpieces & -16) != 0) && e >= beta &&
-           getHistory(h - 1, ACTUAL) != 0 && !afterKingMove(prevmove);
+           getHistory(h - 1, ACTUAL) != 0 && !kingCapturable;
 }
 
 bool Game14::threatExtends(int32_t prevmove, int32_t hashmove, bool check, bool captureExtended, int32_t e,
@@ -144,9 +151,13 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
     // 9. Static evaluation.
     const int32_t e = bits::add32(Eval(colour), bonus);
 
+    // Only this node's generation would refuse a king move onto or across an
+    // attacked square: the static cutoff and the null move must not score it.
+    const bool kingCapturable = kingLeftCapturable(prevmove, colour);
+
     // 10. Static cutoff: one ply above the horizon a score this far above
     // beta will not come down.
-    if (staticCutoff(e, beta, depth, check, prevmove)) return e;
+    if (staticCutoff(e, beta, depth, check, kingCapturable)) return e;
 
     // 11. Recapture extension: an exchange of pieces is seen to its end.
     bool captureExtended = false;
@@ -157,7 +168,7 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
     }
 
     // 12. Null move: if passing still holds beta, a real move will too.
-    if (nullMoveAllowed(depth, check, e, beta, h, prevmove)) {
+    if (nullMoveAllowed(depth, check, e, beta, h, kingCapturable)) {
         // Only the side changes; nothing may consume this node's en passant
         // and castling squares before its own generation.
         int32_t value;

@@ -101,3 +101,70 @@ TEST(MovegenAttacks, IsAttackByPieceKind) {
         EXPECT_EQ(b->isAttack(sq(c.pos), sq(c.to)), c.expected) << c.placement << " " << c.pos << "-" << c.to;
     }
 }
+
+TEST(MovegenAttacks, SquareAttackedByOneColourSeesEveryPiece) {
+    struct Case {
+        const char* placement;
+        const char* square;
+        int32_t colour;
+        bool expected;
+    } cases[] = {
+        // Pawns take forward and aside only, each colour its own way.
+        {"4k3/8/8/8/4P3/8/8/4K3", "d5", B::White, true},
+        {"4k3/8/8/8/4P3/8/8/4K3", "f5", B::White, true},
+        {"4k3/8/8/8/4P3/8/8/4K3", "e5", B::White, false},  // the push square
+        {"4k3/8/8/8/4P3/8/8/4K3", "d3", B::White, false},  // backwards
+        {"4k3/8/8/8/4P3/8/8/4K3", "d5", B::Black, false},  // wrong colour
+        {"4k3/8/8/3p4/8/8/8/4K3", "e4", B::Black, true},
+        {"4k3/8/8/3p4/8/8/8/4K3", "c6", B::Black, false},
+        {"4k3/8/8/8/8/8/P7/4K3", "b3", B::White, true},  // a-file pawn: one side only
+        // Knights, also from the corner.
+        {"4k3/8/8/8/8/5n2/8/4K3", "e1", B::Black, true},
+        {"4k3/8/8/8/8/5n2/8/4K3", "f1", B::Black, false},
+        {"N3k3/8/8/8/8/8/8/4K3", "b6", B::White, true},
+        {"N3k3/8/8/8/8/8/8/4K3", "c7", B::White, true},
+        {"N3k3/8/8/8/8/8/8/4K3", "b7", B::White, false},
+        // Bishops: open and blocked diagonals, diagonals only.
+        {"4k3/8/8/8/8/8/8/b3K3", "e5", B::Black, true},
+        {"4k3/8/8/8/8/2P5/8/b3K3", "e5", B::Black, false},
+        {"4k3/8/8/8/8/8/8/b3K3", "c1", B::Black, false},
+        // Rooks: the whole file across the board, stopped by any piece.
+        {"4k3/8/8/8/8/8/8/R3K3", "a8", B::White, true},
+        {"4k3/8/8/8/n7/8/8/R3K3", "a8", B::White, false},
+        {"4k3/8/8/8/n7/8/8/R3K3", "a4", B::White, true},  // whatever stands there
+        {"4k3/8/8/8/8/8/8/R3K3", "h1", B::White, false},  // behind the king
+        {"4k3/8/8/8/8/8/8/R3K3", "b2", B::White, false},
+        // Queens: both kinds of line; the long diagonal corner to corner.
+        {"7Q/8/8/8/8/8/8/k3K3", "a1", B::White, true},
+        {"7Q/8/8/8/8/8/8/k3K3", "h1", B::White, true},
+        {"7Q/8/8/8/8/8/1p6/k3K3", "a1", B::White, false},
+        {"7Q/8/8/8/8/8/8/k3K3", "g6", B::White, false},
+        // Kings: one step in every direction, no further.
+        {"8/8/8/3k4/8/8/8/4K3", "e4", B::Black, true},
+        {"8/8/8/3k4/8/8/8/4K3", "d6", B::Black, true},
+        {"8/8/8/3k4/8/8/8/4K3", "d3", B::Black, false},
+        {"8/8/8/3k4/8/8/8/4K3", "f2", B::White, true},
+        {"8/8/8/3k4/8/8/8/7K", "g2", B::White, true},  // from the corner
+        {"8/8/8/3k4/8/8/8/7K", "g3", B::White, false},
+        // The archbishop jumps and slides on diagonals, not on lines.
+        {"4k3/8/8/8/3A4/8/8/4K3", "e6", B::White, true},
+        {"4k3/8/8/8/3A4/8/8/4K3", "h8", B::White, true},
+        {"4k3/8/8/8/3A4/8/8/4K3", "d8", B::White, false},
+        {"4k3/8/5p2/8/3A4/8/8/4K3", "h8", B::White, false},
+        // The chancellor jumps and slides on lines, not on diagonals.
+        {"4k3/8/8/8/3c4/8/8/4K3", "e2", B::Black, true},
+        {"4k3/8/8/8/3c4/8/8/4K3", "d1", B::Black, true},
+        {"4k3/8/8/8/3c4/8/8/4K3", "a4", B::Black, true},
+        {"4k3/8/8/8/3c4/8/8/4K3", "e5", B::Black, false},
+        {"4k3/8/8/8/3c4/8/8/4K3", "c2", B::Black, true},
+        {"4k3/8/8/8/3c4/8/8/4K3", "c2", B::White, false},
+        // Nothing on the lines: the slides end on the border.
+        {"7k/8/8/8/8/8/8/K7", "d4", B::White, false},
+        {"7k/8/8/8/8/8/8/K7", "d4", B::Black, false},
+    };
+    for (const Case& c : cases) {
+        auto b = board(c.placement);
+        EXPECT_EQ(b->isSquareAttacked(sq(c.square), c.colour), c.expected)
+            << c.placement << " " << c.square << " by " << (c.colour == B::White ? "White" : "Black");
+    }
+}

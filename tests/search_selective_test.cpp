@@ -3,7 +3,10 @@
 // late-move reductions, as the node applies them; and what must survive
 // them (an en passant capture, the refusal of castling across an attacked
 // square).
+#include <climits>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "board_fixture.h"
 #include "search_fixture.h"
@@ -23,13 +26,11 @@ void afterMove(Engine& e, int32_t move) {
 }
 
 TEST(Selective, StaticCutoffOnlyAboveBetaPlus50AtDepthOne) {
-    const int32_t quiet = B::moveCreate(sq("g8"), sq("f6"), B::BlackKnight);
-    const int32_t kingStep = B::moveCreate(sq("e8"), sq("e7"), B::BlackKing);
-    EXPECT_TRUE(G::staticCutoff(151, 100, 1, false, quiet));
-    EXPECT_FALSE(G::staticCutoff(150, 100, 1, false, quiet));
-    EXPECT_FALSE(G::staticCutoff(151, 100, 2, false, quiet));
-    EXPECT_FALSE(G::staticCutoff(151, 100, 1, true, quiet));
-    EXPECT_FALSE(G::staticCutoff(151, 100, 1, false, kingStep));  // the position may be illegal
+    EXPECT_TRUE(G::staticCutoff(151, 100, 1, false, false));
+    EXPECT_FALSE(G::staticCutoff(150, 100, 1, false, false));
+    EXPECT_FALSE(G::staticCutoff(151, 100, 2, false, false));
+    EXPECT_FALSE(G::staticCutoff(151, 100, 1, true, false));
+    EXPECT_FALSE(G::staticCutoff(151, 100, 1, false, true));  // after an illegal king move
 
     // In the node: the cutoff returns e before generating (no move counted).
     Engine e;
@@ -78,25 +79,24 @@ TEST(Selective, RecaptureExtensionNeedsTwoPieceCaptures) {
 TEST(Selective, NullMoveConditions) {
     Engine e;
     const int32_t quiet = B::moveCreate(sq("g8"), sq("f6"), B::BlackKnight);
-    const int32_t kingStep = B::moveCreate(sq("e8"), sq("f8"), B::BlackKing);
     e.fen("4k3/pppp4/8/8/8/8/PPPP4/4K1N1 w - - 0 1");  // only White has a piece
     afterMove(e, quiet);
-    EXPECT_TRUE(e.game->nullMoveAllowed(3, false, 10, 10, 1, quiet));
-    EXPECT_FALSE(e.game->nullMoveAllowed(3, false, 9, 10, 1, quiet));      // below beta
-    EXPECT_FALSE(e.game->nullMoveAllowed(1, false, 10, 10, 1, quiet));     // depth 1
-    EXPECT_FALSE(e.game->nullMoveAllowed(3, true, 10, 10, 1, quiet));      // in check
-    EXPECT_FALSE(e.game->nullMoveAllowed(3, false, 10, 10, 1, kingStep));  // position may be illegal
-    EXPECT_FALSE(e.game->nullMoveAllowed(3, false, 10, 10, 0, quiet));     // root: no entry below
-    e.game->setHistory(0, G::ACTUAL, 0);                                   // right after a null move
-    EXPECT_FALSE(e.game->nullMoveAllowed(3, false, 10, 10, 1, quiet));
+    EXPECT_TRUE(e.game->nullMoveAllowed(3, false, 10, 10, 1, false));
+    EXPECT_FALSE(e.game->nullMoveAllowed(3, false, 9, 10, 1, false));   // below beta
+    EXPECT_FALSE(e.game->nullMoveAllowed(1, false, 10, 10, 1, false));  // depth 1
+    EXPECT_FALSE(e.game->nullMoveAllowed(3, true, 10, 10, 1, false));   // in check
+    EXPECT_FALSE(e.game->nullMoveAllowed(3, false, 10, 10, 1, true));   // after an illegal king move
+    EXPECT_FALSE(e.game->nullMoveAllowed(3, false, 10, 10, 0, false));  // root: no entry below
+    e.game->setHistory(0, G::ACTUAL, 0);                                // right after a null move
+    EXPECT_FALSE(e.game->nullMoveAllowed(3, false, 10, 10, 1, false));
     // Pawns and kings only.
     e.fen("4k3/pppp4/8/8/8/8/PPPP4/4K3 w - - 0 1");
     afterMove(e, quiet);
-    EXPECT_FALSE(e.game->nullMoveAllowed(3, false, 10, 10, 1, quiet));
+    EXPECT_FALSE(e.game->nullMoveAllowed(3, false, 10, 10, 1, false));
     // Only the side not to move has a piece: still allowed.
     e.fen("4k1n1/pppp4/8/8/8/8/PPPP4/4K3 w - - 0 1");
     afterMove(e, quiet);
-    EXPECT_TRUE(e.game->nullMoveAllowed(3, false, 10, 10, 1, quiet));
+    EXPECT_TRUE(e.game->nullMoveAllowed(3, false, 10, 10, 1, false));
 }
 
 TEST(Selective, NullMoveCutoffReturnsExactlyBeta) {
@@ -251,9 +251,171 @@ TEST(Selective, CastlingChildRefusesItAfterDeepening) {
     ASSERT_NE(e.board->ghostking, 0);
     EXPECT_TRUE(G::iidApplies(G::PVNODE, 0, 4));
     // No null move ever runs before the generation of such a node.
-    EXPECT_FALSE(e.game->nullMoveAllowed(4, false, 32000, -32000, 1, castle));
+    ASSERT_TRUE(e.game->kingLeftCapturable(castle, B::Black));
+    EXPECT_FALSE(e.game->nullMoveAllowed(4, false, 32000, -32000, 1, true));
     EXPECT_EQ(e.game->alphaBeta(-32000, 32000, 4, B::Black, castle, G::PVNODE, -50, 0, 0), G::MATESCORE);
     e.board->undoMove(castle);
+}
+
+// ---- After a king move --------------------------------------------------------
+
+struct KingMoveCase {
+    const char* fen;  // before the move, the mover to play
+    int32_t move;
+    bool capturable;
+};
+
+int32_t castling(const char* rook, const char* king, int32_t rookCode, int32_t kingCode, int32_t mask) {
+    return B::moveCreateCapture(sq(rook), sq(king), rookCode, kingCode) | mask;
+}
+
+TEST(Selective, KingLeftCapturableOnlyAfterAnIllegalKingMove) {
+    const KingMoveCase cases[] = {
+        // Next to the other king; onto a square a rook covers; a step that is fine.
+        {"8/8/8/3k4/8/4K3/8/8 w - - 0 1", B::moveCreate(sq("e3"), sq("e4"), B::WhiteKing), true},
+        {"4k3/8/8/3r4/8/8/8/3QK3 w - - 0 1", B::moveCreate(sq("e1"), sq("d2"), B::WhiteKing), true},
+        {"4k3/8/8/3r4/8/8/8/3QK3 w - - 0 1", B::moveCreate(sq("e1"), sq("f1"), B::WhiteKing), false},
+        // Taking a defended piece.
+        {"4k3/8/8/8/8/8/3r4/3rK3 w - - 0 1",
+         B::moveCreateCapture(sq("e1"), sq("d2"), B::WhiteKing, B::BlackRook), true},
+        // Onto the jump of an archbishop or a chancellor, which the check test does not see.
+        {"4k3/8/8/8/6a1/8/8/4K3 w - - 0 1", B::moveCreate(sq("e1"), sq("f2"), B::WhiteKing), true},
+        {"4k3/8/8/8/8/1c6/8/4K3 w - - 0 1", B::moveCreate(sq("e1"), sq("d2"), B::WhiteKing), true},
+        // A black king step into a pawn's capture.
+        {"4k3/8/3P4/8/8/8/8/4K3 b - - 0 1", B::moveCreate(sq("e8"), sq("e7"), B::BlackKing), true},
+        // Castling into an attack, across one (the rook's square), and clear.
+        {"4k1r1/8/8/8/8/8/8/4K2R w K - 0 1",
+         castling("h1", "e1", B::WhiteRook, B::WhiteKing, B::shortcastlemask), true},
+        {"5k2/8/b7/8/8/8/8/4K2R w K - 0 1",
+         castling("h1", "e1", B::WhiteRook, B::WhiteKing, B::shortcastlemask), true},
+        {"r3k3/8/8/8/8/8/8/3RK3 b q - 0 1",
+         castling("a8", "e8", B::BlackRook, B::BlackKing, B::longcastlemask), true},
+        {"r3k3/8/8/8/8/8/8/4K3 b q - 0 1",
+         castling("a8", "e8", B::BlackRook, B::BlackKing, B::longcastlemask), false},
+        // Not a king move: a king left in check is the generation's business.
+        {"4k3/8/8/8/8/8/4r3/4K1N1 w - - 0 1", B::moveCreate(sq("g1"), sq("f3"), B::WhiteKnight), false},
+    };
+    for (const KingMoveCase& c : cases) {
+        Engine e;
+        e.fen(c.fen);
+        const int32_t mover = e.game->turn;
+        e.board->doMove(c.move);
+        EXPECT_EQ(e.game->kingLeftCapturable(c.move, 8 - mover), c.capturable)
+            << c.fen << " " << e.board->movePrint(c.move);
+        e.board->undoMove(c.move);
+    }
+}
+
+// After a king move, a node one ply above the horizon far above beta (and a
+// deeper one where the null move's conditions hold) stops before generating
+// when the king move was legal, and finds the king capture when it was not.
+TEST(Selective, CutoffsAfterALegalKingMoveStandAndAfterAnIllegalOneDoNot) {
+    const int32_t step = B::moveCreate(sq("e8"), sq("f8"), B::BlackKing);
+    struct Case {
+        const char* fen;
+        bool legal;
+    } cases[] = {
+        {"4k3/pppp4/8/8/8/8/PPPP4/QQ2K3 b - - 0 1", true},
+        {"4k3/pppp4/8/8/8/8/PPPP4/QQ2KR2 b - - 0 1", false},  // the rook covers f8
+    };
+    for (const Case& c : cases) {
+        for (const int32_t depth : {1, 3}) {
+            Engine e;
+            e.fen(c.fen);
+            e.board->doMove(step);
+            afterMove(e, step);
+            const int32_t eval = e.game->Eval(B::White);
+            // Depth 1: beta 51 below the score; depth 3: beta so far below
+            // that passing holds it.
+            const int32_t beta = depth == 1 ? eval - 51 : eval - 200;
+            e.game->counter = 0;
+            e.game->debug = true;
+            e.out.str("");
+            const int32_t v = e.game->alphaBeta(beta - 1, beta, depth, B::White, step, G::BETANODE, 0, 0, 0);
+            e.game->debug = false;
+            const std::string text = e.out.str();
+            SCOPED_TRACE(std::string(c.fen) + " depth " + std::to_string(depth));
+            if (!c.legal) {
+                EXPECT_EQ(v, G::MATESCORE);
+                EXPECT_FALSE(contains(text, "Nullmove")) << text;
+            } else if (depth == 1) {
+                EXPECT_EQ(v, eval);
+                EXPECT_EQ(e.game->counter, 0);
+            } else {
+                EXPECT_EQ(v, beta);
+                EXPECT_TRUE(contains(text, "info string Nullmove; Eval:" + std::to_string(eval) + "\n"))
+                    << text;
+            }
+        }
+    }
+}
+
+// Mates whose king escapes are all covered: by the checking rook along its
+// own rank (also behind the king), by a second rook, by the other king. The
+// node is searched with a window whose escapes would stand pat one ply
+// above the horizon if their illegality were not seen first.
+TEST(Selective, MateByCoveredEscapesIsFound) {
+    const int32_t mate = B::moveCreate(sq("a1"), sq("a8"), B::WhiteRook);
+    for (const char* fen : {"4k3/1R6/8/8/8/8/8/R5K1 w - - 0 1", "4k3/8/4K3/8/8/8/8/R7 w - - 0 1"}) {
+        Engine e;
+        e.fen(fen);
+        e.board->doMove(mate);
+        afterMove(e, mate);
+        // Ply 1 and beta below -300: no check extension, the escapes are
+        // searched at depth 1 with beta 400 for White.
+        const int32_t escaped = B::moveCreate(sq("e8"), sq("f8"), B::BlackKing);
+        e.board->doMove(escaped);
+        ASSERT_GT(e.game->Eval(B::White) - 50, 400) << fen;
+        e.board->undoMove(escaped);
+        e.game->counter = 0;
+        e.game->limit = INT64_MAX;  // no clock in this test
+        EXPECT_EQ(e.game->alphaBeta(-401, -400, 2, B::Black, mate, G::ALPHANODE, 0, 0, 0), -31999) << fen;
+        EXPECT_EQ(e.game->getHistory(1, G::LEGALS), 0) << fen;
+        EXPECT_EQ(e.game->counter, 5) << fen;  // d8, f8, d7, e7, f7; none stands
+    }
+}
+
+// The root counts only its legal moves: the king steps onto the rook's file
+// (and, in the second position, next to the other king) are refused,
+// while a legal king step's child stands pat by the static cutoff: its
+// debug line follows the step's own line directly.
+TEST(Selective, RootCountsOnlyLegalKingMovesAndLegalOnesStandPat) {
+    struct Case {
+        const char* fen;
+        std::vector<const char*> refused;
+        const char* standing;
+        int legal;
+    } cases[] = {
+        {"4k3/8/8/3r4/8/8/8/3QK3 w - - 0 1", {"Ke1d2"}, "Ke1f1", 17},
+        {"8/8/8/3r4/8/6k1/8/3QK3 w - - 0 1", {"Ke1d2", "Ke1f2"}, "Ke1f1", 16},
+    };
+    for (const Case& c : cases) {
+        Engine e;
+        e.fen(c.fen);
+        const std::vector<std::string> lines = e.goDebug(2);
+        std::string last;
+        size_t refusedSeen = 0, standingSeen = 0;
+        for (size_t i = 0; i + 1 < lines.size(); i++) {
+            const std::string& l = lines[i];
+            if (!startsWith(l, "info string Depth: 2, move: ")) continue;
+            if (contains(l, ", legal moves: ")) last = l;
+            for (const char* m : c.refused) {
+                if (contains(l, std::string("move: ") + m + ", value: ")) {
+                    refusedSeen++;
+                    EXPECT_TRUE(contains(l, ", value: -31999,")) << l;
+                }
+            }
+            if (contains(l, std::string("move: ") + c.standing + ", alpha: ")) {
+                standingSeen++;
+                EXPECT_TRUE(startsWith(lines[i + 1], "info string Line: Depth 0, 2: ")) << lines[i + 1];
+                EXPECT_TRUE(contains(lines[i + 1], std::string(" ") + c.standing + ", Value: "))
+                    << lines[i + 1];
+            }
+        }
+        EXPECT_EQ(refusedSeen, c.refused.size()) << c.fen;
+        EXPECT_EQ(standingSeen, 1u) << c.fen;
+        EXPECT_TRUE(contains(last, ", legal moves: " + std::to_string(c.legal))) << c.fen << "\n" << last;
+    }
 }
 
 }  // namespace
