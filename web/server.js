@@ -30,6 +30,7 @@ const USAGE = `Usage: node server.js [options]
   --max-engines N     engine processes at once, one per open page (default 2)
   --idle-timeout S    end a page's engine after S seconds without activity (default 600)
   --stop-timeout S    a search that does not end S seconds after "stop" is a fault (default 5)
+  --log FILE          append every line to and from the engines to FILE
 `;
 
 function parseArgs(argv) {
@@ -49,6 +50,7 @@ function parseArgs(argv) {
     else if (flag === '--max-engines') o.maxEngines = int(flag, v, 1, 64);
     else if (flag === '--idle-timeout') o.idleS = int(flag, v, 1, 86400);
     else if (flag === '--stop-timeout') o.stopS = int(flag, v, 1, 600);
+    else if (flag === '--log' && v) o.log = path.resolve(v);
     else throw new Error(flag === '--help' ? '' : `unknown or incomplete option ${flag}`);
   }
   return o;
@@ -97,6 +99,8 @@ function allowed(req, host) {
 function start(o) {
   const pool = new EnginePool(o.maxEngines);
   const sessions = new Set();
+  const logFile = o.log ? fs.openSync(o.log, 'a') : null;
+  const log = logFile === null ? null : (line) => fs.writeSync(logFile, `${line}\n`);
   const server = http.createServer(serveStatic);
   const MAX_MESSAGE = 64 * 1024;
   // Larger frames than this close the socket; below it, over-long messages
@@ -105,7 +109,7 @@ function start(o) {
     verifyClient: ({ req }) => allowed(req, o.host) });
   wss.on('connection', (ws) => {
     const send = (msg) => { if (ws.readyState === ws.OPEN) ws.send(JSON.stringify(msg)); };
-    const session = new Session(send, pool, { enginePath: o.engine, idleMs: o.idleS * 1000, stopMs: o.stopS * 1000, startupMs: 10000 });
+    const session = new Session(send, pool, { enginePath: o.engine, idleMs: o.idleS * 1000, stopMs: o.stopS * 1000, startupMs: 10000, log });
     sessions.add(session);
     ws.on('message', (data) => {
       if (data.length > MAX_MESSAGE) {

@@ -73,6 +73,7 @@ class Engine extends EventEmitter {
   }
 
   onLine(line) {
+    this.emit('line', line);
     this.lastLines.push(line);
     if (this.lastLines.length > 5) this.lastLines.shift();
     this.waiters = this.waiters.filter((w) => !w.test(line) || (w.resolve(line), false));

@@ -31,7 +31,7 @@ class Session {
   constructor(send, pool, opts) {
     this.sendJson = send;
     this.pool = pool;
-    this.opts = opts; // enginePath, idleMs, stopMs, startupMs
+    this.opts = opts; // enginePath, idleMs, stopMs, startupMs, log (optional)
     this.mode = 'idle';
     this.game = { startFen: null, cleared: false, moves: [], result: null, reason: null, players: { w: '?', b: '?' } };
     this.play = null;
@@ -94,6 +94,10 @@ class Session {
     engine.on('exit', (info) => this.engineExited(engine, info));
     engine.on('info', (info) => this.onInfo(engine, info));
     engine.on('bestmove', (move) => this.onBestmove(engine, move));
+    if (this.opts.log) {
+      engine.on('sent', (line) => this.opts.log(`${engine.proc.pid} > ${line}`));
+      engine.on('line', (line) => this.opts.log(`${engine.proc.pid} < ${line}`));
+    }
     this.setStatus('starting', 'Starting the engine…');
     try {
       await engine.start();
@@ -384,6 +388,7 @@ class Session {
   async analyse() {
     await this.cancelSearch();
     this.analysisEnd = null;
+    if (this.status === 'failed') return this.sendState(); // waits for a restart
     const chess = this.position(this.view);
     if (this.mode !== 'analysis' || !this.analysisOn || rules.outcome(chess)) {
       if (this.engine) this.status = 'ready';
@@ -421,7 +426,9 @@ class Session {
   async analysisMove(uci) {
     this.requireAnalysis();
     const played = rules.legalMove(this.position(this.view), uci);
-    await this.cancelSearch();
+    // The search is marked cancelled at once, so none of its reports land
+    // on the new line; the move is kept even if the engine fails to stop.
+    const stopped = this.cancelSearch();
     const moves = this.game.moves;
     if (!moves[this.view] || moves[this.view].uci !== played.lan) {
       moves.length = this.view;
@@ -430,6 +437,7 @@ class Session {
       this.game.reason = null;
     }
     this.view++;
+    await stopped;
     return this.analyse();
   }
 
@@ -450,6 +458,7 @@ class Session {
     this.play = null;
     this.mode = 'analysis';
     this.view = imported.moves.length;
+    if (this.status === 'failed') this.status = 'off'; // a new position starts a new engine
     return this.analyse();
   }
 

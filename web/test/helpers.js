@@ -89,3 +89,21 @@ async function until(test, ms = 10000) {
 }
 
 module.exports = { startServer, connect, childPids, until, engineUnderTest };
+
+// The user's move that plays worst, to end a game against the engine fast:
+// one that lets the opponent mate at once, else the one allowing it the most
+// checks. Used by the game tests of the server and the browser.
+function hopelessMove(chess) {
+  const { Chess } = require('chess.js');
+  let best = null;
+  for (const m of chess.moves({ verbose: true })) {
+    const after = new Chess(chess.fen());
+    after.move(m.lan);
+    const replies = after.moves();
+    const score = (replies.some((r) => r.endsWith('#')) ? 1000 : 0) + replies.filter((r) => r.endsWith('+')).length;
+    if (!best || score > best.score) best = { score, move: m };
+  }
+  return best.move;
+}
+
+module.exports.hopelessMove = hopelessMove;
