@@ -128,6 +128,8 @@ function start(o) {
     session.sendState();
   });
 
+  // Whatever ends this process, no engine outlives it.
+  process.on('exit', () => sessions.forEach((s) => s.engine && s.engine.kill()));
   const close = async () => {
     wss.clients.forEach((c) => c.terminate());
     await Promise.all([...sessions].map((s) => s.close()));

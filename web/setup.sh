@@ -1,25 +1,14 @@
 #!/usr/bin/env bash
-# Makes sure node, npm and the web board's packages (from the lockfile) are
-# there, then runs the command given, if any. As root it installs missing
-# Debian packages; otherwise it names them and stops.
+# Installs the web board's packages from the lockfile when they are missing,
+# then runs the command given, if any. Node and npm must be there (the test
+# command's package check installs them as root).
 # Usage: web/setup.sh [COMMAND [ARGS...]]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 
-missing=()
-command -v node >/dev/null 2>&1 || missing+=(nodejs)
-command -v npm >/dev/null 2>&1 || missing+=(npm)
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -eq 0 ]; then
-    echo "web: installing ${missing[*]}" >&2
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq >&2
-    apt-get install -y -qq "${missing[@]}" >&2
-  else
-    echo "web: the web board needs the Debian package(s): ${missing[*]}" >&2
-    echo "web: install them with: sudo apt-get install ${missing[*]}" >&2
-    exit 1
-  fi
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  echo "web: the web board needs node and npm: sudo apt-get install nodejs npm" >&2
+  exit 1
 fi
 
 # The stamp is written after a complete install, so an install cut short is

@@ -11,6 +11,21 @@ const { Chess } = require('chess.js');
 const { SHAPES } = require('../lib/engine');
 const { startServer, connect, childPids, until, hopelessMove } = require('./helpers');
 
+// Runs the last argument with a page of a server started with `args` (and
+// an engine, when one is given before it).
+async function withPage(args, ...rest) {
+  const body = rest.pop();
+  const [engine] = rest;
+  const server = await startServer(args, engine);
+  const page = await connect(server.url);
+  try {
+    await body(page, server);
+  } finally {
+    await page.close();
+    await server.stop();
+  }
+}
+
 const FAKE = path.join(__dirname, 'fake-engine');
 const isState = (pred = () => true) => (m) => m.type === 'state' && pred(m);
 const tmpLog = () => path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'obrix-web-')), 'engine.log');
@@ -24,9 +39,7 @@ function fakeEngine(...args) {
 }
 
 test('a game at a fast clock runs to its end by the rules, and its PGN carries clocks and evaluations', async () => {
-  const server = await startServer();
-  const page = await connect(server.url);
-  try {
+  await withPage([], async (page, server) => {
     page.send({ type: 'new', color: 'w', base: 20, inc: 0 });
     let st = await page.next(isState((m) => m.mode === 'play' && m.play.running === 'w'));
     while (!st.result) {
@@ -49,17 +62,12 @@ test('a game at a fast clock runs to its end by the rules, and its PGN carries c
     assert.deepStrictEqual(back.history(), st.moves.map((m) => m.san));
     assert.strictEqual(back.getHeaders().Result, st.result);
     assert.match(pgn, /\{\[%clk 0:00:\d\d\] \[%eval -?(\d+\.\d\d|#-?\d+)\]\}/);
-  } finally {
-    await page.close();
-    await server.stop();
-  }
+  });
 });
 
 test('analysis follows the user\'s moves with go infinite and stop; a FEN loses castling and en passant', async () => {
   const log = tmpLog();
-  const server = await startServer(['--log', log]);
-  const page = await connect(server.url);
-  try {
+  await withPage(['--log', log], async (page, server) => {
     page.send({ type: 'import', text: 'r3k2r/pppp1ppp/8/3Pp3/8/8/PPP1PPPP/R3K2R w KQkq e6 0 1' });
     let st = await page.next(isState((m) => m.engine.status === 'analysing'));
     assert.strictEqual(st.startFen, 'r3k2r/pppp1ppp/8/3Pp3/8/8/PPP1PPPP/R3K2R w - - 0 1');
@@ -83,17 +91,12 @@ test('analysis follows the user\'s moves with go infinite and stop; a FEN loses 
       `position fen ${fen} moves a1b1`, 'go infinite', 'stop',
       `position fen ${fen}`, 'go infinite', 'stop',
     ]);
-  } finally {
-    await page.close();
-    await server.stop();
-  }
+  });
 });
 
 test('a mate found in analysis ends the search by itself and no stop follows', async () => {
   const log = tmpLog();
-  const server = await startServer(['--log', log]);
-  const page = await connect(server.url);
-  try {
+  await withPage(['--log', log], async (page, server) => {
     page.send({ type: 'import', text: '6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1' });
     const st = await page.next(isState((m) => m.analysisEnd), 60000, 'the end of the analysis');
     assert.strictEqual(st.analysisEnd.best, 'Rd8#');
@@ -104,16 +107,11 @@ test('a mate found in analysis ends the search by itself and no stop follows', a
     const sent = sentLines(log);
     const second = sent.lastIndexOf('position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 b - - 0 1');
     assert.ok(second > 0 && !sent.slice(0, second).includes('stop'), `a stray stop was sent: ${sent.join(' | ')}`);
-  } finally {
-    await page.close();
-    await server.stop();
-  }
+  });
 });
 
 test('an engine that dies mid-game is reported, and a restart goes on without losing a move', async () => {
-  const server = await startServer([], fakeEngine('die', 2));
-  const page = await connect(server.url);
-  try {
+  await withPage([], fakeEngine('die', 2), async (page, server) => {
     page.send({ type: 'new', color: 'w', base: 60, inc: 1 });
     await page.next(isState((m) => m.play && m.play.running === 'w'));
     page.send({ type: 'move', uci: 'e2e4' });
@@ -129,16 +127,11 @@ test('an engine that dies mid-game is reported, and a restart goes on without lo
     const resumed = await page.next(isState((m) => m.moves.length === 4));
     assert.deepStrictEqual(resumed.moves.map((m) => m.uci).slice(0, 3), ['e2e4', reply, 'd2d4']);
     assert.strictEqual(resumed.engine.status, 'ready');
-  } finally {
-    await page.close();
-    await server.stop();
-  }
+  });
 });
 
 test('an engine that does not answer stop is ended and reported', async () => {
-  const server = await startServer(['--stop-timeout', '1'], fakeEngine('hang', 1));
-  const page = await connect(server.url);
-  try {
+  await withPage(['--stop-timeout', '1'], fakeEngine('hang', 1), async (page, server) => {
     page.send({ type: 'import', text: '4k3/8/8/8/8/8/8/4K2R w - - 0 1' });
     await page.next(isState((m) => m.engine.status === 'analysing'));
     page.send({ type: 'move', uci: 'h1h8' });
@@ -147,17 +140,12 @@ test('an engine that does not answer stop is ended and reported', async () => {
     assert.strictEqual(failed.moves.length, 1);
     await until(() => childPids(server.proc.pid).length === 0);
     assert.deepStrictEqual(childPids(server.proc.pid), []);
-  } finally {
-    await page.close();
-    await server.stop();
-  }
+  });
 });
 
 test('text and numbers from the page never reach the engine unchecked', async () => {
   const log = tmpLog();
-  const server = await startServer(['--log', log]);
-  const page = await connect(server.url);
-  try {
+  await withPage(['--log', log], async (page, server) => {
     page.send({ type: 'new', color: 'w', base: 60, inc: 0 });
     await page.next(isState((m) => m.play && m.play.running === 'w'));
     const cases = [
@@ -188,10 +176,7 @@ test('text and numbers from the page never reach the engine unchecked', async ()
     const sent = sentLines(log);
     assert.ok(sent.every((l) => SHAPES.test(l)), sent.join(' | '));
     assert.ok(!sent.includes('quit') && !sent.some((l) => /depth|e2e5|99999/.test(l)));
-  } finally {
-    await page.close();
-    await server.stop();
-  }
+  });
 });
 
 test('engine processes: capped, ended on close, after idling and with the server', async () => {
@@ -199,8 +184,11 @@ test('engine processes: capped, ended on close, after idling and with the server
   const pages = [];
   try {
     for (let i = 0; i < 3; i++) pages.push(await connect(server.url));
-    for (const page of pages) page.send({ type: 'new', color: 'w', base: 300, inc: 0 });
-    for (const page of pages.slice(0, 2)) await page.next(isState((m) => m.play && m.play.running === 'w'));
+    for (const page of pages.slice(0, 2)) {
+      page.send({ type: 'new', color: 'w', base: 300, inc: 0 });
+      await page.next(isState((m) => m.play && m.play.running === 'w'));
+    }
+    pages[2].send({ type: 'new', color: 'w', base: 300, inc: 0 });
     assert.match((await pages[2].next((m) => m.type === 'error')).message, /already runs 2 engines, its limit/);
     assert.strictEqual(childPids(server.proc.pid).length, 2);
 
