@@ -134,6 +134,7 @@ function start(o) {
     wss.clients.forEach((c) => c.terminate());
     await Promise.all([...sessions].map((s) => s.close()));
     server.close();
+    server.closeAllConnections();
   };
   return new Promise((resolve, reject) => {
     server.once('error', reject);

@@ -53,8 +53,17 @@ test('a game at a fast clock runs to its end by the rules, and its PGN carries c
     if (st.reason === 'checkmate') assert.ok(chess.isCheckmate());
     else assert.ok(chess.isDraw() || /time/.test(st.reason), `unexpected end: ${st.reason}`);
 
-    const engineMoves = st.moves.filter((m, i) => i % 2 === 1);
-    assert.ok(engineMoves.every((m) => m.eval && m.clock < 20000), 'the engine\'s moves carry an evaluation and a charged clock');
+    // The engine's clock only goes down (no increment); each of its moves
+    // carries its last report, unless the move was forced and came at once.
+    const replay = new Chess();
+    st.moves.forEach((m, i) => {
+      const choices = replay.moves().length;
+      replay.move(m.uci);
+      if (i % 2 === 0) return;
+      if (choices > 1) assert.ok(m.eval, `no evaluation on ${m.san}`);
+      if (i > 1) assert.ok(m.clock <= st.moves[i - 2].clock, `the engine's clock went up at ${m.san}`);
+    });
+    assert.ok(st.moves.some((m, i) => i % 2 === 1 && m.clock < 20000), 'the engine\'s clock was never charged');
     page.send({ type: 'export' });
     const { pgn } = await page.next((m) => m.type === 'pgn');
     const back = new Chess();
