@@ -14,6 +14,8 @@ if [ "${1:-}" = test ]; then
   [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
   have_cmd node || need+=(nodejs)
   have_cmd npm || need+=(npm)
+  # The web board's browser test (CHROMIUM may name another build).
+  have_cmd chromium || [ -n "${CHROMIUM:-}" ] || need+=(chromium)
   # libFuzzer's runtime must match the installed clang's version.
   if have_cmd clang++; then
     [ -f "$(clang++ -print-resource-dir)/lib/linux/libclang_rt.fuzzer-x86_64.a" ] ||

@@ -1,0 +1,135 @@
+// The game as chess.js sees it, kept to what the engine can follow: it reads
+// only the placement and side of a FEN, never castles from one and ignores
+// its en passant square, so positions set up from a FEN lose those fields
+// here too and the board and the engine agree.
+'use strict';
+
+const { Chess, validateFen } = require('chess.js');
+
+const UCI_MOVE = /^[a-h][1-8][a-h][1-8][qrbn]?$/;
+const MAX_PLIES = 1000;
+
+// A FEN typed by the user, checked and with castling and en passant cleared.
+// Throws an Error whose message can be shown as it stands.
+function setUpFen(text) {
+  if (typeof text !== 'string' || text.length > 100) throw new Error('A FEN must be a line of text of at most 100 characters.');
+  const fields = text.trim().split(/\s+/);
+  if (fields.length !== 6) throw new Error('A FEN needs all six fields (placement, side, castling, en passant, two counters).');
+  const check = validateFen(fields.join(' '));
+  if (!check.ok) throw new Error(check.error);
+  if (Number(fields[4]) > 9999 || Number(fields[5]) > 9999) throw new Error('The FEN\'s move counters must be at most 9999.');
+  const fen = [fields[0], fields[1], '-', '-', fields[4], fields[5]].join(' ');
+  const chess = new Chess(fen);
+  const other = fields[1] === 'w' ? 'b' : 'w';
+  const king = chess.findPiece({ type: 'k', color: other })[0];
+  if (chess.isAttacked(king, fields[1])) throw new Error('In this FEN the side not to move is in check.');
+  return { fen, cleared: fields[2] !== '-' || fields[3] !== '-' };
+}
+
+// chess.js position after the first `plies` moves of a line.
+function replay(startFen, moves, plies = moves.length) {
+  const chess = new Chess(startFen || undefined);
+  for (const m of moves.slice(0, plies)) chess.move(m.uci);
+  return chess;
+}
+
+// A move string from the page, checked against the position. Returns the
+// chess.js move or throws with a message for the page.
+function legalMove(chess, uci) {
+  if (typeof uci !== 'string' || !UCI_MOVE.test(uci)) {
+    throw new Error('A move must be given as from and to squares, like e2e4 or e7e8q.');
+  }
+  const legal = chess.moves({ verbose: true }).find((m) => m.lan === uci);
+  if (!legal) throw new Error(`${uci} is not a legal move here.`);
+  return legal;
+}
+
+// How the game stands by the rules, or null while it goes on.
+function outcome(chess) {
+  const winner = chess.turn() === 'w' ? '0-1' : '1-0';
+  if (chess.isCheckmate()) return { result: winner, reason: 'checkmate' };
+  if (chess.isStalemate()) return { result: '1/2-1/2', reason: 'stalemate' };
+  if (chess.isThreefoldRepetition()) return { result: '1/2-1/2', reason: 'threefold repetition' };
+  if (chess.isDrawByFiftyMoves()) return { result: '1/2-1/2', reason: 'fifty-move rule' };
+  if (chess.isInsufficientMaterial()) return { result: '1/2-1/2', reason: 'insufficient material' };
+  if (chess.history().length >= MAX_PLIES) return { result: '1/2-1/2', reason: 'move limit' };
+  return null;
+}
+
+// A flag fall loses, unless the other side has only its king left.
+function flagFall(chess, flagged) {
+  const other = flagged === 'w' ? 'b' : 'w';
+  const bare = chess.board().flat().filter((p) => p && p.color === other).length === 1;
+  if (bare) return { result: '1/2-1/2', reason: 'flag fall against a bare king' };
+  return { result: other === 'w' ? '1-0' : '0-1', reason: `${flagged === 'w' ? 'White' : 'Black'} lost on time` };
+}
+
+// The engine's score (side to move's view) turned to White's view.
+function whiteScore(score, turn) {
+  const sign = turn === 'w' ? 1 : -1;
+  return score.cp !== undefined ? { cp: sign * score.cp } : { mate: sign * score.mate };
+}
+
+// A principal variation in SAN, up to its first move that is not legal.
+function pvSan(chess, pv) {
+  const line = new Chess(chess.fen());
+  const san = [];
+  for (const uci of pv) {
+    try { san.push(line.move(uci).san); } catch { break; }
+  }
+  return san;
+}
+
+function clockText(ms) {
+  const s = Math.max(0, Math.round(ms / 1000));
+  const pad = (n) => String(n).padStart(2, '0');
+  return `${Math.floor(s / 3600)}:${pad(Math.floor(s / 60) % 60)}:${pad(s % 60)}`;
+}
+
+function evalText(e) {
+  return e.mate !== undefined ? `#${e.mate}` : (e.cp / 100).toFixed(2);
+}
+
+// PGN with a [%clk] and [%eval] comment on every move that has them.
+function toPgn(game, headers) {
+  const chess = new Chess(game.startFen || undefined);
+  for (const [k, v] of Object.entries(headers)) chess.setHeader(k, v);
+  if (game.startFen) {
+    chess.setHeader('SetUp', '1');
+    chess.setHeader('FEN', game.startFen);
+  }
+  for (const m of game.moves) {
+    chess.move(m.uci);
+    const parts = [];
+    if (m.clock !== undefined) parts.push(`[%clk ${clockText(m.clock)}]`);
+    if (m.eval) parts.push(`[%eval ${evalText(m.eval)}]`);
+    if (parts.length) chess.setComment(parts.join(' '));
+  }
+  chess.setHeader('Result', game.result || '*');
+  return chess.pgn();
+}
+
+// A PGN or a FEN pasted into the page: the start position (cleared as
+// above) and the moves. Throws with a message for the page.
+function importText(text) {
+  if (typeof text !== 'string' || text.trim() === '') throw new Error('Paste a PGN or a FEN to import.');
+  if (/^[1-8pnbrqkPNBRQK/]+ [wb] /.test(text.trim())) return { ...setUpFen(text), moves: [] };
+  const pgn = new Chess();
+  try { pgn.loadPgn(text); } catch (err) { throw new Error(`This PGN cannot be read: ${err.message}`); }
+  const headers = pgn.getHeaders();
+  let start = { fen: null, cleared: false };
+  if (headers.FEN) start = setUpFen(headers.FEN);
+  const chess = new Chess(start.fen || undefined);
+  const moves = [];
+  for (const m of pgn.history({ verbose: true })) {
+    let played;
+    try { played = chess.move(m.lan); } catch {
+      throw new Error(`${m.san} cannot be played once castling and en passant are cleared from the PGN's FEN.`);
+    }
+    moves.push({ uci: played.lan, san: played.san });
+  }
+  if (moves.length > MAX_PLIES) throw new Error(`A game of more than ${MAX_PLIES} plies is too long to import.`);
+  return { ...start, moves };
+}
+
+module.exports = { setUpFen, replay, legalMove, outcome, flagFall, whiteScore, pvSan, toPgn, importText, MAX_PLIES };

@@ -1,0 +1,176 @@
+#!/usr/bin/env node
+// The web board's server: serves the page and its few library files, and
+// gives each open page a socket and an engine process of its own.
+'use strict';
+
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const { WebSocketServer } = require('ws');
+const { Session, EnginePool } = require('./lib/session');
+
+const HERE = __dirname;
+const PUBLIC = path.join(HERE, 'public');
+const MODULES = path.join(HERE, 'node_modules');
+
+// The only files served from outside the page's folder.
+const VENDOR = {
+  '/vendor/chessground.js': 'chessground/dist/chessground.min.js',
+  '/vendor/chess.js': 'chess.js/dist/esm/chess.js',
+  '/vendor/chessground.base.css': 'chessground/assets/chessground.base.css',
+  '/vendor/chessground.brown.css': 'chessground/assets/chessground.brown.css',
+  '/vendor/chessground.cburnett.css': 'chessground/assets/chessground.cburnett.css',
+};
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml', '.png': 'image/png' };
+
+const USAGE = `Usage: node server.js [options]
+  --port N            port to listen on (default 8080; 0 picks a free one)
+  --host ADDR         address to listen on (default 127.0.0.1, this machine only)
+  --engine PATH       engine binary (default build/engine/obrix)
+  --max-engines N     engine processes at once, one per open page (default 2)
+  --idle-timeout S    end a page's engine after S seconds without activity (default 600)
+  --stop-timeout S    a search that does not end S seconds after "stop" is a fault (default 5)
+  --log FILE          append every line to and from the engines to FILE
+`;
+
+function parseArgs(argv) {
+  const o = { port: 8080, host: '127.0.0.1', engine: path.join(HERE, '..', 'build', 'engine', 'obrix'),
+    maxEngines: 2, idleS: 600, stopS: 5 };
+  const int = (flag, v, min, max) => {
+    const n = Number(v);
+    if (!Number.isInteger(n) || n < min || n > max) throw new Error(`${flag} takes a whole number from ${min} to ${max}`);
+    return n;
+  };
+  for (let i = 0; i < argv.length; i++) {
+    const flag = argv[i];
+    const v = argv[++i];
+    if (flag === '--port') o.port = int(flag, v, 0, 65535);
+    else if (flag === '--host' && v) o.host = v;
+    else if (flag === '--engine' && v) o.engine = path.resolve(v);
+    else if (flag === '--max-engines') o.maxEngines = int(flag, v, 1, 64);
+    else if (flag === '--idle-timeout') o.idleS = int(flag, v, 1, 86400);
+    else if (flag === '--stop-timeout') o.stopS = int(flag, v, 1, 600);
+    else if (flag === '--log' && v) o.log = path.resolve(v);
+    else throw new Error(flag === '--help' ? '' : `unknown or incomplete option ${flag}`);
+  }
+  return o;
+}
+
+// A file of the page's folder or of the list above, or null. Paths are
+// resolved first, so "..", encoded slashes and the like cannot leave it.
+function staticFile(urlPath) {
+  if (Object.hasOwn(VENDOR, urlPath)) return path.join(MODULES, VENDOR[urlPath]);
+  let rel;
+  try { rel = decodeURIComponent(urlPath === '/' ? '/index.html' : urlPath); } catch { return null; }
+  if (rel.includes('\0')) return null;
+  const file = path.resolve(PUBLIC, `.${rel}`);
+  return file.startsWith(PUBLIC + path.sep) ? file : null;
+}
+
+function serveStatic(req, res) {
+  const url = new URL(req.url, 'http://localhost');
+  const file = req.method === 'GET' ? staticFile(url.pathname) : null;
+  fs.stat(file || PUBLIC, (err, st) => {
+    if (!file || err || !st.isFile()) {
+      res.writeHead(404, { 'Content-Type': 'text/plain' });
+      res.end('Not found\n');
+      return;
+    }
+    res.writeHead(200, {
+      'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+      'Content-Security-Policy': "default-src 'self'; img-src 'self' data:; style-src 'self' 'unsafe-inline'; script-src 'self' 'unsafe-inline'",
+      'X-Content-Type-Options': 'nosniff',
+    });
+    fs.createReadStream(file).pipe(res);
+  });
+}
+
+const LOOPBACK = /^(127\.0\.0\.1|localhost|\[::1\])(:\d+)?$/;
+
+// Only the page this server served may open a socket: its origin must be
+// this host, and on a loopback address the host must be a loopback name, so
+// another site cannot reach the engine through the browser.
+function allowed(req, host) {
+  const h = req.headers.host || '';
+  if (req.headers.origin !== `http://${h}`) return false;
+  return !LOOPBACK.test(host) || LOOPBACK.test(h);
+}
+
+function start(o) {
+  const pool = new EnginePool(o.maxEngines);
+  const sessions = new Set();
+  const logFile = o.log ? fs.openSync(o.log, 'a') : null;
+  const log = logFile === null ? null : (line) => fs.writeSync(logFile, `${line}\n`);
+  const server = http.createServer(serveStatic);
+  const MAX_MESSAGE = 64 * 1024;
+  // Larger frames than this close the socket; below it, over-long messages
+  // are dropped one by one with a message.
+  const wss = new WebSocketServer({ server, path: '/socket', maxPayload: 1024 * 1024,
+    verifyClient: ({ req }) => allowed(req, o.host) });
+  wss.on('connection', (ws) => {
+    const send = (msg) => { if (ws.readyState === ws.OPEN) ws.send(JSON.stringify(msg)); };
+    const session = new Session(send, pool, { enginePath: o.engine, idleMs: o.idleS * 1000, stopMs: o.stopS * 1000, startupMs: 10000, log });
+    sessions.add(session);
+    ws.on('message', (data) => {
+      if (data.length > MAX_MESSAGE) {
+        send({ type: 'error', message: `A message of ${data.length} bytes was dropped: the limit is ${MAX_MESSAGE}.` });
+        return;
+      }
+      let msg;
+      try { msg = JSON.parse(data.toString('utf8')); } catch { msg = null; }
+      if (!msg || typeof msg !== 'object' || Array.isArray(msg)) {
+        send({ type: 'error', message: 'A message that is not a JSON object was dropped.' });
+        return;
+      }
+      session.handle(msg);
+    });
+    ws.on('close', () => { sessions.delete(session); session.close(); });
+    session.sendState();
+  });
+
+  // Whatever ends this process, no engine outlives it.
+  process.on('exit', () => sessions.forEach((s) => s.engine && s.engine.kill()));
+  const close = async () => {
+    wss.clients.forEach((c) => c.terminate());
+    await Promise.all([...sessions].map((s) => s.close()));
+    server.close();
+    server.closeAllConnections();
+  };
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(o.port, o.host, () => resolve({ server, close, port: server.address().port }));
+  });
+}
+
+async function main() {
+  let o;
+  try { o = parseArgs(process.argv.slice(2)); } catch (err) {
+    if (err.message) console.error(`web board: ${err.message}`);
+    console.error(USAGE);
+    process.exit(2);
+  }
+  if (!fs.existsSync(o.engine)) {
+    console.error(`web board: no engine at ${o.engine} (build it with bash scripts/build-engine.sh)`);
+    process.exit(2);
+  }
+  let app;
+  try { app = await start(o); } catch (err) {
+    console.error(`web board: cannot listen on ${o.host}:${o.port}: ${err.message}`);
+    process.exit(1);
+  }
+  const host = o.host.includes(':') ? `[${o.host}]` : o.host;
+  console.log(`Obrix web board: http://${host}:${app.port}/`);
+  let ending = false;
+  const end = () => {
+    if (ending) return;
+    ending = true;
+    app.close().then(() => process.exit(0));
+  };
+  process.on('SIGINT', end);
+  process.on('SIGTERM', end);
+  process.on('SIGHUP', end);
+}
+
+if (require.main === module) main();
+
+module.exports = { start, parseArgs, staticFile };
