@@ -48,11 +48,16 @@ async function clickSquare(page, square) {
 
 // Plays a move by two clicks, checking the targets the board offers first.
 async function play(page, chess, move) {
-  await clickSquare(page, move.from);
   const legal = chess.moves({ square: move.from }).length;
-  // The board draws on the next animation frame.
-  const shown = await page.waitForFunction((n) => document.querySelectorAll('cg-board square.move-dest').length === n,
-    { timeout: 5000 }, legal).then(() => legal, () => page.$$eval('cg-board square.move-dest', (els) => els.length));
+  // The board draws on the next animation frame. A state message that
+  // arrives just after the click (the engine reporting ready, say) redraws
+  // the board and drops the selection: then the piece is clicked again.
+  let shown = 0;
+  for (let attempt = 0; attempt < 3 && shown !== legal; attempt++) {
+    await clickSquare(page, move.from);
+    shown = await page.waitForFunction((n) => document.querySelectorAll('cg-board square.move-dest').length === n,
+      { timeout: 5000 }, legal).then(() => legal, () => page.$$eval('cg-board square.move-dest', (els) => els.length));
+  }
   assert.strictEqual(shown, legal, `legal targets of ${move.from}`);
   await clickSquare(page, move.to);
 }
