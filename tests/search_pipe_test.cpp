@@ -132,7 +132,8 @@ TEST(SearchPipe, QuiescenceTreeStillReadsTheInput) {
             std::vector<std::string> lines = e.pipe.readUntilPrefix(answer, 30000);
             ASSERT_FALSE(lines.empty()) << p << " " << command;
             EXPECT_TRUE(startsWith(lines.back(), answer)) << p << " " << command;
-            EXPECT_LT(steadyMillis() - sent, 3000) << p << " " << command;
+            // About a quarter of a second in Release; generous for sanitizers.
+            EXPECT_LT(steadyMillis() - sent, 5000) << p << " " << command;
         }
     }
 }
