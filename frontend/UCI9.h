@@ -55,6 +55,9 @@ private:
     // Plays cmd[first..] as game moves, flipping turn for each.
     void playMoves(size_t first);
     void quit();
+    // At the end of input: the last unfinished line, then the end of the
+    // engine, once a running search has answered.
+    void endOfInput();
 
     std::unique_ptr<platform::StdinSource> stdinSource;
 };

@@ -67,6 +67,10 @@ void UCI9::run() {
                 com += static_cast<char>(c);
             }
         }
+        if (!stop && input->atEnd()) {
+            endOfInput();
+            if (stop) return;
+        }
         if (state != FORCED) return;
         // Idle: wait for input at most 100 ms, but read a line as soon as it
         // arrives, so a controller's clock does not pay for the wait. After
@@ -95,6 +99,25 @@ void UCI9::playMoves(size_t first) {
         game.move(cmd[i]);
         turn = 8 - turn;
     }
+}
+
+void UCI9::endOfInput() {
+    // The controller has gone. A last line without its line feed is still
+    // the line it meant.
+    if (!com.empty()) {
+        const std::string line = std::move(com);
+        com.clear();
+        analyzeCommand(line);
+        if (stop) return;
+    }
+    // Nobody can send "quit" or "stop" any more. A timed search runs to its
+    // end and answers; an infinite or pondering search ends as after
+    // "stop"; the engine then ends as after "quit".
+    if (state == SEARCH) {
+        if (game.ponder) game.stop();
+        return;
+    }
+    stop = true;
 }
 
 void UCI9::quit() {

@@ -1,5 +1,6 @@
 #include "platform/platform.h"
 
+#include <errno.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -37,16 +38,24 @@ bool StdinSource::ready() {
     if (ended) return false;
     pollfd p{STDIN_FILENO, POLLIN, 0};
     if (poll(&p, 1, 0) <= 0) return false;
-    if ((p.revents & (POLLIN | POLLHUP | POLLERR)) == 0) return false;
-    // Readable may mean end of input: read the byte now so that the end is
-    // never reported as ready.
-    unsigned char ch = 0;
-    if (::read(STDIN_FILENO, &ch, 1) != 1) {
+    // No standard input at all is an input that has ended.
+    if (p.revents & POLLNVAL) {
         ended = true;
         return false;
     }
-    pending = ch;
-    return true;
+    if ((p.revents & (POLLIN | POLLHUP | POLLERR)) == 0) return false;
+    // Readable may mean end of input: read the byte now so that the end is
+    // never reported as ready, only by atEnd().
+    unsigned char ch = 0;
+    const ssize_t n = ::read(STDIN_FILENO, &ch, 1);
+    if (n == 1) {
+        pending = ch;
+        return true;
+    }
+    // A read cut short by a signal is tried again at the next poll.
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
+    ended = true;
+    return false;
 }
 
 void StdinSource::waitReady(int ms) {

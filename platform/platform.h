@@ -51,6 +51,9 @@ public:
     virtual bool ready() = 0;
     // Reads one character; only called after ready() returned true.
     virtual int read() = 0;
+    // True once the input has ended (the controller closed it): nothing is
+    // ready now and nothing ever will be.
+    virtual bool atEnd() { return false; }
     // The idle loop's pause: at most ms milliseconds, ended early when a
     // source can tell that input has arrived.
     virtual void waitReady(int ms) { sleepMillis(ms); }
@@ -61,6 +64,7 @@ class StdinSource final : public CharSource {
 public:
     bool ready() override;
     int read() override;
+    bool atEnd() override { return ended && pending < 0; }
     void waitReady(int ms) override;
 
 private:

@@ -77,6 +77,17 @@ public:
     int64_t counter = 0, qnodes = 0;
     int32_t fullnodes = 0, captureextensions = 0;
     int64_t starttime = 0, limit = 0, infoupdate = 0;
+    // Quiescence moves after which the next poll is due even though the
+    // counted moves have not reached limit: a tree of promotion races can
+    // make millions of quiescence moves per counted move and would never
+    // look at the clock or the input. Ordinary searches poll well before
+    // (at most about 400,000 quiescence moves between two polls in the
+    // bench positions to depth 10), so for them nothing changes; at some
+    // 4 million moves per second the gap is a quarter of a second.
+    static constexpr int64_t QuiescencePollGap = 1000000;
+    int64_t qlimit = 0;
+    // Quiescence moves have run past the gap since the last poll.
+    bool quiescenceOverdue() const { return !debug && qnodes > qlimit; }
     bool printflag = false;
     std::string pv;
     int8_t pvlenght = 0;

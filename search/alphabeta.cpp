@@ -60,8 +60,11 @@ bool Game14::searchPoll() {
         stopflag = true;
         return true;
     }
-    if (counter > limit && !debug) {
+    const bool due = counter > limit && !debug;
+    if (due || quiescenceOverdue()) {
         // Clock and input: "stop", "quit" and "ponderhit" arrive here.
+        // After a stop both gates stay open, so every node returns at its
+        // next poll.
         if (checkTime() || stopflag) {
             stopflag = true;
             return true;
@@ -73,7 +76,9 @@ bool Game14::searchPoll() {
                                 infostring + " nodes " + std::to_string(counter) + " nps " +
                                 std::to_string(counter * 1000 / t));
         }
-        limit = counter + 2000;
+        // Only a poll of the counted moves moves their gate.
+        if (due) limit = counter + 2000;
+        qlimit = qnodes + QuiescencePollGap;
     }
     return false;
 }

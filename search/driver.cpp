@@ -17,6 +17,7 @@ void Game14::search(int32_t colour) {
     infoupdate = 0;
     maxply = 0;
     limit = 25000;
+    qlimit = QuiescencePollGap;
     stopflag = false;
     printflag = false;
     starttime = now();

@@ -44,6 +44,9 @@ int32_t Game14::Quiesc(int32_t alpha, int32_t beta, int32_t colour, int32_t bonu
         b.boardflags = state;
         historyindex = h;
         setHistory(h, ACTUAL, 0);
+        // A stop found in a tree of quiescence moves unwinds it at once;
+        // ordinary searches finish their capture lines.
+        if (stopflag && quiescenceOverdue()) break;
         if (value > maxval) {
             maxval = value;
             if (value > alpha) {

@@ -1,6 +1,6 @@
 // "go" against the real binary: clocks, infinite analysis, pondering, input
-// read during a search, the node limit, and the key check over a suite of
-// searches.
+// read during a search (also in a tree of quiescence moves), the node limit,
+// and the key check over a suite of searches.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,6 +99,43 @@ TEST(SearchPipe, InfiniteRunsUntilStopAndAnswersReadyWhileSearching) {
     EXPECT_TRUE(isBestmove(tail.back()));
     EXPECT_LT(steadyMillis() - stop, 1000);
     EXPECT_EQ(countWith(tail, "info string Move counters: "), 1);
+}
+
+// Both sides promote on every move: the tree below the first root move is
+// almost all quiescence moves, which the counted-move gate never sees.
+const std::vector<std::string> PromotionRaces = {
+    "position fen K7/PPPPPPP1/8/8/8/8/ppppppp1/k7 w - - 0 1",
+    "position fen K7/PPPPPPPP/8/8/8/8/pppppppp/k7 w - - 0 1",
+};
+
+TEST(SearchPipe, QuiescenceTreeStillReadsTheClock) {
+    for (const std::string& p : PromotionRaces) {
+        Engine e;
+        e.pipe.send(p);
+        // A sixth of the clock is 167 ms; without a poll it took minutes.
+        auto [ms, lines] = e.go("go wtime 1000 btime 1000");
+        ASSERT_TRUE(!lines.empty() && isBestmove(lines.back())) << p;
+        EXPECT_LT(ms, 5000) << p;
+    }
+}
+
+TEST(SearchPipe, QuiescenceTreeStillReadsTheInput) {
+    for (const std::string& p : PromotionRaces) {
+        Engine e;
+        e.pipe.send(p);
+        e.pipe.send("go infinite");
+        EXPECT_EQ(countWith(e.pipe.readUntil(isBestmove, 500), "bestmove "), 0) << p;
+        const std::pair<std::string, std::string> exchanges[] = {{"isready", "readyok"}, {"stop", "bestmove "}};
+        for (const auto& [command, answer] : exchanges) {
+            const int64_t sent = steadyMillis();
+            e.pipe.send(command);
+            std::vector<std::string> lines = e.pipe.readUntilPrefix(answer, 30000);
+            ASSERT_FALSE(lines.empty()) << p << " " << command;
+            EXPECT_TRUE(startsWith(lines.back(), answer)) << p << " " << command;
+            // About a quarter of a second in Release; generous for sanitizers.
+            EXPECT_LT(steadyMillis() - sent, 5000) << p << " " << command;
+        }
+    }
 }
 
 TEST(SearchPipe, PonderhitStopsByTheClock) {

@@ -2,6 +2,7 @@
 // ends. Each case starts a fresh process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -295,16 +296,68 @@ TEST(UciPipe, FinalLineWithoutLineFeedWaitsForIt) {
     EXPECT_EQ(engine.waitExit(10000), 0);
 }
 
-TEST(UciPipe, EndOfInputDoesNotEndTheProgram) {
-    EnginePipe engine;
-    ASSERT_EQ(engine.readLine(30000), HashLine);
-    ASSERT_TRUE(engine.write("isready\nuci"));
-    engine.closeInput();
-    EXPECT_EQ(engine.readLine(30000), "readyok");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_TRUE(engine.alive());
-    EXPECT_EQ(engine.readLine(200), std::nullopt);
-    engine.kill();
+// The end of input acts as "quit" once a running search has answered: a
+// timed search runs to its end, an infinite or pondering one ends as after
+// "stop". A last line without its line feed still counts.
+struct EndCase {
+    const char* name;
+    std::string input;    // written in one burst after the start-up line
+    int closeAfterMs;     // pause between the burst and the end of input
+    Lines expected;       // printed after the start-up line, progress lines left out
+    long long minCounted; // the search's counted moves at least (0: no check)
+};
+
+const std::vector<EndCase>& endCases() {
+    static const std::vector<EndCase> cases = {
+        {"idle", "isready\n", 0, {"readyok"}, 0},
+        {"idle after a while", "isready\n", 300, {"readyok"}, 0},
+        {"last line without line feed", "isready\nuci", 0,
+         {"readyok", "id name Obrix 4v18", "id author the Obrix developers", "uciok"}, 0},
+        {"last line without line feed after a while", "isready\nuci", 300,
+         {"readyok", "id name Obrix 4v18", "id author the Obrix developers", "uciok"}, 0},
+        {"timed search", "position startpos\ngo wtime 5000 btime 5000\n", 0,
+         {"info string Move counters: *", "bestmove *"}, 0},
+        // The end does not cut a timed search short: it runs to its node
+        // limit, far past its first poll (25,000 counted moves).
+        {"timed search to its node limit",
+         "setoption name Maxmoves value 300000\nposition startpos\ngo wtime 9000000 btime 9000000\n", 0,
+         {"info string Move counters: *", "bestmove *"}, 300000},
+        {"infinite search", "position startpos\ngo infinite\n", 0, {"info string Move counters: *", "bestmove *"}, 0},
+        {"infinite search, end during it", "position startpos\ngo infinite\n", 500,
+         {"info string Move counters: *", "bestmove *"}, 0},
+        {"infinite search without line feed", "position startpos\ngo infinite", 0,
+         {"info string Move counters: *", "bestmove *"}, 0},
+        {"ponder search, end during it", "position startpos moves e2e4\ngo ponder wtime 1000 btime 1000\n", 500,
+         {"info string Move counters: *", "bestmove *"}, 0},
+    };
+    return cases;
+}
+
+TEST(UciPipe, EndOfInputEndsTheProgram) {
+    for (const EndCase& c : endCases()) {
+        SCOPED_TRACE(c.name);
+        EnginePipe engine;
+        ASSERT_EQ(engine.readLine(30000), HashLine);
+        ASSERT_TRUE(engine.write(c.input));
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.closeAfterMs));
+        engine.closeInput();
+        const int64_t closed = enginepipe::steadyMillis();
+        Lines printed = engine.readAll(30000);
+        ASSERT_EQ(engine.waitExit(10000), 0);
+        EXPECT_LT(engine.exitMillis - closed, 10000);
+        // Progress lines depend on the machine's speed.
+        Lines shown;
+        for (const std::string& l : printed)
+            if (l.rfind("info depth ", 0) != 0 && l.rfind("info hashfull ", 0) != 0) shown.push_back(l);
+        expectLines(c.expected, shown, c.name);
+        if (c.minCounted > 0) {
+            const auto counters = std::find_if(shown.begin(), shown.end(), [](const std::string& l) {
+                return l.rfind("info string Move counters: ", 0) == 0;
+            });
+            ASSERT_NE(counters, shown.end());
+            EXPECT_GT(std::stoll(counters->substr(27)), c.minCounted) << *counters;
+        }
+    }
 }
 
 TEST(UciPipe, KeyDependsOnPlacementOnly) {
