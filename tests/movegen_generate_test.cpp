@@ -229,24 +229,23 @@ TEST(MovegenGenerate, RookPenaltyNeedsPawnsOfBothColoursAhead) {
 }
 
 TEST(MovegenGenerate, BareKingFlagsAndPawnAdvancement) {
-    Position kings("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
-    kings.generate();
-    EXPECT_TRUE(kings.board->onlywhiteking);
-    EXPECT_TRUE(kings.board->onlyblackking);
-
-    Position pawns("4k3/4P3/8/8/8/8/1p6/K7 w - - 0 1");
-    pawns.generate();
-    EXPECT_FALSE(pawns.board->onlywhiteking);
-    EXPECT_FALSE(pawns.board->onlyblackking);
-    EXPECT_EQ(pawns.board->wpawneval, 5);
-    EXPECT_EQ(pawns.board->bpawneval, 5);
-
-    Position mixed("4k3/8/3p4/8/8/2P5/8/4K2n w - - 0 1");
-    mixed.generate();
-    EXPECT_FALSE(mixed.board->onlywhiteking);
-    EXPECT_FALSE(mixed.board->onlyblackking);
-    EXPECT_EQ(mixed.board->wpawneval, 1);
-    EXPECT_EQ(mixed.board->bpawneval, 1);
+    struct Case {
+        const char* fen;
+        bool onlywhiteking, onlyblackking;
+        int32_t wpawneval, bpawneval;
+    } cases[] = {
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", true, true, 0, 0},
+        {"4k3/4P3/8/8/8/8/1p6/K7 w - - 0 1", false, false, 5, 5},
+        {"4k3/8/3p4/8/8/2P5/8/4K2n w - - 0 1", false, false, 1, 1},
+    };
+    for (const Case& c : cases) {
+        Position p(c.fen);
+        p.generate();
+        EXPECT_EQ(p.board->onlywhiteking, c.onlywhiteking) << c.fen;
+        EXPECT_EQ(p.board->onlyblackking, c.onlyblackking) << c.fen;
+        EXPECT_EQ(p.board->wpawneval, c.wpawneval) << c.fen;
+        EXPECT_EQ(p.board->bpawneval, c.bpawneval) << c.fen;
+    }
 }
 
 // Every capture-side entry (captures, castling, promotions) credits 16 to
