@@ -9,6 +9,102 @@ namespace legality {
 
 using B = Board13;
 
+namespace {
+
+constexpr int32_t kingSteps[8] = {1, 17, 16, 15, -1, -17, -16, -15};
+constexpr int32_t knightJumps[8] = {18, 33, 31, 14, -18, -33, -31, -14};
+constexpr int32_t orthogonalSteps[4] = {1, 16, -1, -16};
+constexpr int32_t diagonalSteps[4] = {15, 17, -15, -17};
+
+// Piece types by what their generation reaches, one bit per type 0-7:
+// knight jumps (knight, archbishop, chancellor), king steps, the rook's
+// lines (rook, chancellor, queen) and the bishop's (bishop, archbishop,
+// queen). The king's type has every bit but moves by steps only.
+constexpr uint32_t JumpTypes = 1u << 1 | 1u << 3 | 1u << 5;
+constexpr uint32_t StepTypes = 1u << 7;
+constexpr uint32_t RookLineTypes = 1u << 4 | 1u << 5 | 1u << 6;
+constexpr uint32_t BishopLineTypes = 1u << 2 | 1u << 3 | 1u << 6;
+
+// Whether q, a square's content (piece, EmptySquare or Border), is a piece
+// of colour whose type is in types.
+constexpr bool isPiece(int32_t q, int32_t colour, uint32_t types) {
+    return static_cast<uint32_t>(q - colour) < 8 && ((types >> (q & 7)) & 1) != 0;
+}
+static_assert(isPiece(B::BlackQueen, B::Black, RookLineTypes) &&
+              !isPiece(B::WhiteQueen, B::Black, RookLineTypes));
+static_assert(!isPiece(B::EmptySquare, B::White, 0xFF) && !isPiece(B::Border, B::White, 0xFF) &&
+              !isPiece(B::EmptySquare, B::Black, 0xFF) && !isPiece(B::Border, B::Black, 0xFF));
+static_assert(!isPiece(B::WhiteKing, B::White, RookLineTypes | BishopLineTypes | JumpTypes));
+
+}  // namespace
+
+MoveLegality::MoveLegality(B& board, int32_t c) : b(board), colour(c) {
+    const int8_t* sq = b.squares;
+    const int32_t them = colour ^ B::Black;
+    king = colour == B::White ? b.whitekingpos : b.blackkingpos;
+    uint64_t checkSquares = 0;
+    auto note = [&](int32_t s) {
+        checkers++;
+        checkSquares |= 1ULL << tables::bitOfSquare[s];
+    };
+    // A white pawn takes toward rank 8 (steps -15, -17), a black one toward
+    // rank 1.
+    const int32_t pawn = them | B::WhitePawn;
+    for (int32_t d : {15, 17}) {
+        const int32_t s = colour == B::White ? king - d : king + d;
+        if (sq[s] == pawn) note(s);
+    }
+    for (int32_t d : knightJumps)
+        if (isPiece(sq[king + d], them, JumpTypes)) note(king + d);
+    for (int32_t d : kingSteps)
+        if (isPiece(sq[king + d], them, StepTypes)) note(king + d);
+    auto line = [&](int32_t d, uint32_t types) {
+        int32_t s = king + d;
+        uint64_t between = 0;
+        for (; sq[s] == B::EmptySquare; s += d) between |= 1ULL << tables::bitOfSquare[s];
+        const int32_t q = sq[s];
+        if (isPiece(q, them, types)) {
+            note(s);
+            checkSquares |= between;
+            return;
+        }
+        if (!isPiece(q, colour, 0xFF)) return;
+        int32_t t = s + d;
+        while (sq[t] == B::EmptySquare) t += d;
+        if (isPiece(sq[t], them, types)) {
+            const int32_t bit = tables::bitOfSquare[s];
+            pinned |= 1ULL << bit;
+            pinStep[bit] = static_cast<int8_t>(d);
+        }
+    };
+    for (int32_t d : orthogonalSteps) line(d, RookLineTypes);
+    for (int32_t d : diagonalSteps) line(d, BishopLineTypes);
+    evasions = checkers == 1 ? checkSquares : 0;
+}
+
+bool MoveLegality::attacked(int32_t square, int32_t vacated) const {
+    const int8_t* sq = b.squares;
+    const int32_t them = colour ^ B::Black;
+    const int32_t pawn = them | B::WhitePawn;
+    if (colour == B::White ? (sq[square - 15] == pawn || sq[square - 17] == pawn)
+                           : (sq[square + 15] == pawn || sq[square + 17] == pawn))
+        return true;
+    for (int32_t d : knightJumps)
+        if (isPiece(sq[square + d], them, JumpTypes)) return true;
+    for (int32_t d : kingSteps)
+        if (isPiece(sq[square + d], them, StepTypes)) return true;
+    auto line = [&](int32_t d, uint32_t types) {
+        int32_t s = square + d;
+        while (sq[s] == B::EmptySquare || s == vacated) s += d;
+        return isPiece(sq[s], them, types);
+    };
+    for (int32_t d : orthogonalSteps)
+        if (line(d, RookLineTypes)) return true;
+    for (int32_t d : diagonalSteps)
+        if (line(d, BishopLineTypes)) return true;
+    return false;
+}
+
 bool inCheck(B& b, int32_t colour) {
     // The opponent's generation one ply up, with nothing for it to consume;
     // king captures are listed whatever the setting.

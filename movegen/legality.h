@@ -48,4 +48,58 @@ int32_t firstLegalMove(Board13& board, int32_t colour);
 // first); each promotion appears four times, "q", "r", "b", "n".
 std::vector<std::string> legalMoves(Board13& board, int32_t colour);
 
+// The legality of many moves of one position, most of them decided without
+// making them; the answer is isLegalAfter's for every move colour's
+// generation lists here. Built once per position: it finds colour's king,
+// the opponent pieces that attack it and colour's pieces pinned to it,
+// seen as the opponent's generation sees them (pawn diagonals, knight jumps
+// of knight, archbishop and chancellor, king steps, the lines of bishop,
+// rook, queen, archbishop and chancellor; a king pins nothing).
+//   - A king step is legal when no opponent piece attacks its target with
+//     the king's square emptied.
+//   - Any other move but castling and en passant is legal when the piece is
+//     not pinned or stays on the line of its pin, and, in check, when it
+//     takes the one checking piece or steps between it and the king.
+//   - Castling and en passant go through isLegalAfter (made, the reply
+//     generation asked, unmade), with its by-products.
+// It reads the position as it is at construction; the caller must not
+// change the position between.
+class MoveLegality {
+   public:
+    MoveLegality(Board13& board, int32_t colour);
+
+    // Whether move, a move generated for colour in this position, is legal.
+    [[gnu::always_inline]] bool legal(int32_t move) {
+        using B = Board13;
+        if (move & (B::epmask | B::longcastlemask | B::shortcastlemask)) return isLegalAfter(b, move, colour);
+        const int32_t from = B::moveFrom(move), to = B::moveTo(move);
+        if (from == king) return !attacked(to, from);
+        if (checkers != 0 && ((evasions >> tables::bitOfSquare[to]) & 1) == 0) return false;
+        const int32_t bit = tables::bitOfSquare[from];
+        if (((pinned >> bit) & 1) == 0) return true;
+        // The pinned piece stays legal on the line from the king through it.
+        return (tables::attackdir[static_cast<size_t>(128 + to - king)] & 63) - 32 == pinStep[bit];
+    }
+
+    // Whether colour's king is attacked now (legality::inCheck's answer).
+    bool inCheck() const { return checkers != 0; }
+    // Whether an opponent piece attacks square with the square vacated
+    // emptied (0 for none); what stands on square itself does not matter.
+    bool attacked(int32_t square, int32_t vacated) const;
+
+   private:
+    Board13& b;
+    const int32_t colour;
+    int32_t king = 0;
+    int32_t checkers = 0;
+    // Squares (by bit index) a move other than the king's may go to in
+    // check: the checker's and those between it and the king; none in a
+    // double check.
+    uint64_t evasions = 0;
+    // Colour's pinned pieces by bit index, and the step from the king
+    // toward each (only the entries of pinned pieces are written).
+    uint64_t pinned = 0;
+    int8_t pinStep[64];
+};
+
 }  // namespace legality

@@ -37,6 +37,9 @@ public:
     // Clears every entry. The table comes from the system already zero and
     // its pages are touched only when an entry is first written, so start-up
     // and a new game before any search cost no pass over the whole array.
+    // After searches that stored few entries (the bench's short searches)
+    // and left no repetition mark, only the entries they stored are
+    // cleared; the table reads the same.
     void initHash();
     // Makes the whole table resident now (it reads the same), instead of
     // page by page as the first search touches it.
@@ -83,8 +86,21 @@ public:
     // Number of repetition slots holding a mark, so that a new game can
     // tell whether removing the game's own marks leaves the table clean.
     int64_t repetitionMarks = 0;
-    // Whether any word may be non-zero since the last clear.
+    // Whether the next clear must pass over the whole array: a word other
+    // than a repetition slot may be non-zero outside the noted entries.
     bool written = false;
+
+    // The entries stores have written since the last clear, while there
+    // are few: an entry is noted when a store finds it free. Every later
+    // store to it finds it taken, and an entry a store finds taken is
+    // noted already, so the noted entries hold every word a store wrote.
+    // Past entries / NotedShare of them, written is set instead and the
+    // next clear passes over the whole array, which is then the faster
+    // way. Repetition slots need no notes: repetitionMarks tells whether
+    // any of them holds a mark.
+    static constexpr int32_t NotedShare = 8;
+    std::unique_ptr<int32_t[]> noted;
+    int32_t notedCount = 0, notedLimit = 0;
 
     // Repetition marks per group of slots (slot index modulo the group
     // count). A group without marks has every repetition word 0, so checking
@@ -111,6 +127,13 @@ public:
 
 private:
     int32_t* at(int32_t n) { return &e[static_cast<size_t>(n) * WORDS]; }
+    // A store is about to write entry n, which it found free.
+    void note(int32_t n) {
+        if (notedCount < notedLimit)
+            noted[notedCount++] = n;
+        else
+            written = true;
+    }
     // Whether slot n may hold a repetition mark.
     bool mayHoldMark(int32_t n) const { return !markcountValid || markcount[n & markmask] != 0; }
     void clearMarkCounts();

@@ -24,12 +24,13 @@ HashTable6::HashTable6(int32_t entries_, int32_t unused1, int32_t unused2)
     const int32_t groups = entries < MarkGroups ? entries : MarkGroups;
     markcount = std::make_unique<uint32_t[]>(static_cast<size_t>(groups));
     markmask = groups - 1;
+    notedLimit = entries / NotedShare;
+    noted = std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(notedLimit > 0 ? notedLimit : 1));
 }
 
 void HashTable6::flushPending() {
     // A pending mark's slot is still 0: nothing reached its group since.
     for (int32_t i = 0; i < pendingCount; i++) at(pending[i].n)[REPETITION] = pending[i].key;
-    if (pendingCount != 0) written = true;
     pendingCount = 0;
 }
 
@@ -44,9 +45,15 @@ void HashTable6::makeResident() { platform::makeResident(e.get(), tableBytes(ent
 
 void HashTable6::initHash() {
     // A table nothing has written to since it was allocated or cleared is
-    // still all zero; leaving it alone keeps its pages untouched.
-    if (written) std::memset(e.get(), 0, tableBytes(entries));
+    // still all zero; leaving it alone keeps its pages untouched. Without
+    // marks left in it, only the noted entries can hold non-zero words.
+    if (written || repetitionMarks != 0) {
+        std::memset(e.get(), 0, tableBytes(entries));
+    } else {
+        for (int32_t i = 0; i < notedCount; i++) std::fill_n(at(noted[i]), WORDS, 0);
+    }
     written = false;
+    notedCount = 0;
     pendingCount = 0;
     repetitionMarks = 0;
     clearMarkCounts();
@@ -91,8 +98,10 @@ void HashTable6::hashStore(int32_t hashL, int32_t hashH, int32_t move1, int32_t 
         if ((t[DEPTH] & 0x0FFFFF00) < (at(target)[DEPTH] & 0x0FFFFF00)) target = n;
     }
     int32_t* t = at(target);
-    written = true;
-    if ((bits::sar32(t[DEPTH], 9) & 3) == FREE) filled++;
+    if ((bits::sar32(t[DEPTH], 9) & 3) == FREE) {
+        filled++;
+        note(target);
+    }
     t[KEY] = hashH;
     t[KEY2] = hashL;
     t[MOVE] = move1;
@@ -118,7 +127,6 @@ bool HashTable6::checkRepetition(int32_t hashL, int32_t colour) {
     int32_t& slot = at(n)[REPETITION];
     if (slot == 0) {
         slot = hashL;
-        written = true;
         if (hashL != 0) {
             repetitionMarks++;
             if (markcountValid) markcount[n & markmask]++;

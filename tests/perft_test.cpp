@@ -123,6 +123,23 @@ TEST(PerftTool, PrintsOneLinePerRootMoveThenTheTotal) {
         EXPECT_NE(p.out.find(expected), std::string::npos) << p.out;
 }
 
+// --slow makes every move down to the leaves; the output is the same.
+TEST(PerftTool, SlowGivesTheSameLines) {
+    for (const char* args :
+         {"\"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1\" 3",
+          "\"8/P1k5/K7/8/8/8/8/8 w - - 0 1\" 4", "\"8/8/8/KPp4r/8/8/8/7k w - c6 0 1\" 1"}) {
+        const ToolRun bulk = runTool(args);
+        const ToolRun slow = runTool(std::string("--slow ") + args);
+        ASSERT_EQ(bulk.status, 0) << bulk.err;
+        ASSERT_EQ(slow.status, 0) << slow.err;
+        EXPECT_EQ(slow.out, bulk.out) << args;
+        EXPECT_NE(slow.err.find("nodes per second"), std::string::npos);
+    }
+    EXPECT_NE(runTool("\"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1\" 3")
+                  .out.find("Nodes searched: 97862\n"),
+              std::string::npos);
+}
+
 TEST(PerftTool, MalformedInputIsOneLineAndStatus2) {
     const char* cases[] = {
         "",
@@ -133,6 +150,11 @@ TEST(PerftTool, MalformedInputIsOneLineAndStatus2) {
         "\"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\" 500",
         "\"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w\" 3",
         "\"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNZ w KQkq - 0 1\" 3",
+        "--slow",
+        "--slow \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\"",
+        "--slow \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\" 0",
+        "--fast \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\" 3",
+        "\"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\" 3 --slow",
     };
     for (const char* args : cases) {
         const ToolRun r = runTool(args);

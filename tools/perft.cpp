@@ -1,6 +1,8 @@
-// obrix-perft "<FEN>" <depth>: counts the legal move paths of a position,
-// split by root move, to check the move generator against published totals.
-// Counts go to standard output; timing and progress to standard error.
+// obrix-perft [--slow] "<FEN>" <depth>: counts the legal move paths of a
+// position, split by root move, to check the move generator against
+// published totals. The last ply is counted in bulk, or with --slow by
+// making every move (the two must agree). Counts go to standard output;
+// timing and progress to standard error.
 #include "movegen/perft.h"
 
 #include <cstdio>
@@ -24,7 +26,13 @@ constexpr int progressDepth = 6;
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) return fail("usage: obrix-perft \"<FEN>\" <depth>");
+    perft::Method method = perft::Method::Bulk;
+    if (argc == 4 && std::strcmp(argv[1], "--slow") == 0) {
+        method = perft::Method::Full;
+        argv++;
+        argc--;
+    }
+    if (argc != 3) return fail("usage: obrix-perft [--slow] \"<FEN>\" <depth>");
     const std::string depthText = argv[2];
     int depth = 0;
     bool digits = !depthText.empty() && depthText.size() <= 3;
@@ -47,7 +55,7 @@ int main(int argc, char** argv) {
                      static_cast<unsigned long long>(r.nodes), done,
                      static_cast<double>(platform::nowMillis() - start) / 1000.0);
     };
-    const std::vector<perft::RootMove> moves = perft::divide(*board, colour, depth, progress);
+    const std::vector<perft::RootMove> moves = perft::divide(*board, colour, depth, progress, method);
     const int64_t elapsed = platform::nowMillis() - start;
 
     uint64_t nodes = 0;
