@@ -81,7 +81,7 @@ public:
     // The capture side without a castling transit square: the quiet targets
     // of a piece other than a pawn are only counted, so they are taken as
     // sets; captures and castling entries go in as the walk would write them.
-    void countedPiece(int32_t p, int32_t pos, int32_t bit) {
+    [[gnu::always_inline]] void countedPiece(int32_t p, int32_t pos, int32_t bit) {
         const int32_t t = p & 7;
         uint64_t quiet;
         if (t == 7) {
