@@ -46,6 +46,12 @@ void Board13::doMove(int32_t move) {
         else
             epsquare = 0;
         fifty = (p & 7) == 0 ? int8_t{0} : bits::inc8(fifty);
+    } else if ((move & FlagBits) == captureflag && ply >= 0) {
+        // A plain capture, the commonest word in quiescence: the same as
+        // the general path's two removals and one placement.
+        delPiece(moveCapturedPiece(move), to);
+        shiftPiece(p, from, to);
+        fifty = 0;
     } else {
         delPiece(p, from);
         const int8_t before = fifty;

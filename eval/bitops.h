@@ -2,6 +2,7 @@
 // and the branch-free comparisons the terms are written with.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "board/bits.h"
@@ -9,8 +10,12 @@
 
 namespace evalbits {
 
-// Number of set bits, by the SWAR method on 64 then 32 bits.
+// Number of set bits: the CPU's instruction where the build targets one,
+// else the SWAR method on 64 then 32 bits.
 constexpr int32_t popCount(uint64_t b) {
+#if defined(__POPCNT__)
+    return std::popcount(b);
+#else
     uint64_t a = b - ((b >> 1) & tables::m1);
     uint64_t c = (a & tables::m2) + ((a >> 2) & tables::m2);
     uint32_t n = static_cast<uint32_t>(c) + static_cast<uint32_t>(c >> 32);
@@ -18,6 +23,7 @@ constexpr int32_t popCount(uint64_t b) {
     n = (n & 0xFFFFu) + (n >> 16);
     n = (n & 0xFFu) + (n >> 8);
     return static_cast<int32_t>(n);
+#endif
 }
 
 // Bit index of a set with exactly one bit.

@@ -7,11 +7,14 @@
 // capture side with quiet moves only counted) and per presence of a castling
 // transit square, with the list ends, the mobility sums and the flags in
 // locals until the pass is over. Only the mover's pieces are visited; the
-// other side's by-products come from the board's summaries.
+// other side's by-products come from the board's summaries. On the capture
+// side the quiet targets of a piece are counted as sets (movegen/
+// target_sets.h), and pawns that cannot capture or promote are skipped.
 #include <bit>
 
 #include "board/Board13.h"
 #include "movegen/list_writer.h"
+#include "movegen/target_sets.h"
 
 namespace {
 
@@ -24,6 +27,9 @@ constexpr int32_t knightJumps[8] = {18, 33, 31, 14, -18, -33, -31, -14};
 // Mobility a rook loses when pawns of both colours stand ahead of it on its
 // file, ahead meaning toward the far side of its own colour's play.
 constexpr uint32_t RookPenalty = 40;
+
+// The board cell of bit index bit.
+constexpr int32_t squareOf(int32_t bit) { return (3 + (bit >> 3)) * 16 + (bit & 7); }
 
 // One generation pass for the pieces of Colour: the moves of each piece,
 // written through a ListWriter. Quiet: quiet moves are listed; otherwise
@@ -72,7 +78,60 @@ public:
         if (t & 1) steps(p, pos, knightJumps);
     }
 
+    // The capture side without a castling transit square: the quiet targets
+    // of a piece other than a pawn are only counted, so they are taken as
+    // sets; captures and castling entries go in as the walk would write them.
+    [[gnu::always_inline]] void countedPiece(int32_t p, int32_t pos, int32_t bit) {
+        const int32_t t = p & 7;
+        uint64_t quiet;
+        if (t == 7) {
+            quiet = jumps(p, pos, movegen::targetSets.king[bit], kingSteps);
+        } else {
+            quiet = 0;
+            if (t & 4) {
+                quiet |= ray<0>(p, pos, bit);
+                quiet |= ray<1>(p, pos, bit);
+                quiet |= ray<2>(p, pos, bit);
+                quiet |= ray<3>(p, pos, bit);
+            }
+            if (t & 2) {
+                quiet |= ray<4>(p, pos, bit);
+                quiet |= ray<5>(p, pos, bit);
+                quiet |= ray<6>(p, pos, bit);
+                quiet |= ray<7>(p, pos, bit);
+            }
+            if (t & 1) quiet |= jumps(p, pos, movegen::targetSets.knight[bit], knightJumps);
+        }
+        out.countedSet(quiet, nextTo);
+    }
+
 private:
+    // The empty squares of one ray; the square that ends it, if any, as
+    // slide would treat it.
+    template <int32_t I>
+    [[gnu::always_inline]] uint64_t ray(int32_t p, int32_t pos, int32_t bit) {
+        constexpr int32_t dir = movegen::slideDirs[I];
+        const uint64_t r = movegen::targetSets.ray[I][bit];
+        const uint64_t blockers = r & occupied;
+        if (blockers == 0) return r;
+        const int32_t end = dir > 0 ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
+        rayEnd(p, pos, squareOf(end), dir);
+        return r ^ movegen::targetSets.ray[I][end] ^ (1ULL << end);
+    }
+
+    // The empty squares among a knight's or king's targets; its captures in
+    // the order of offsets.
+    [[gnu::always_inline]] uint64_t jumps(int32_t p, int32_t pos, uint64_t targets, const int32_t (&offsets)[8]) {
+        if ((targets & enemy) != 0) {
+            for (int32_t d : offsets) {
+                const int32_t q = sq[pos + d];
+                if (q != B::Border && q != B::EmptySquare && ((q ^ p) & B::Black) != 0)
+                    out.capture(B::moveCreateCapture(pos, pos + d, p, q), pos + d);
+            }
+        }
+        return targets & ~occupied;
+    }
+
     void slide(int32_t p, int32_t pos, int32_t dir) {
         int32_t to = pos + dir;
         if constexpr (Quiet) {
@@ -81,8 +140,13 @@ private:
         } else {
             for (; sq[to] == B::EmptySquare; to += dir) out.counted(to);
         }
+        if (sq[to] != B::Border) rayEnd(p, pos, to, dir);
+    }
+
+    // The occupied square to that ends a slide of p from pos along dir: a
+    // capture, a castling entry, or nothing.
+    [[gnu::always_inline]] void rayEnd(int32_t p, int32_t pos, int32_t to, int32_t dir) {
         const int32_t q = sq[to];
-        if (q == B::Border) return;
         if (((q ^ p) & B::Black) != 0) {
             out.capture(B::moveCreateCapture(pos, to, p, q), to);
             return;
@@ -179,17 +243,51 @@ void whitePawn(int32_t pos) {
     B& b;
     const int8_t* const sq;
     const int32_t ep;
+    const uint64_t occupied = b.whiteoccupied | b.blackoccupied;
+    const uint64_t enemy = Colour == B::White ? b.blackoccupied : b.whiteoccupied;
+    const uint64_t nextTo = movegen::targetSets.nextTo[(Colour == B::White ? b.blackkingpos : b.whitekingpos) & 255];
 };
+
+// The mover's pawns that may have a capture-side entry: one on its last two
+// ranks (a promotion), or one diagonally behind an enemy piece; with an en
+// passant square set, all of them.
+template <int32_t Colour>
+uint64_t pawnsWithCaptures(const B& b) {
+    constexpr uint64_t fileA = 0x0101010101010101ULL, fileH = 0x8080808080808080ULL;
+    if constexpr (Colour == B::White) {
+        const uint64_t pawns = b.whitepawns, t = b.blackoccupied;
+        if (b.epsquare != 0) return pawns;
+        return pawns & (0xFFFFULL | (t & ~fileH) << 9 | (t & ~fileA) << 7);
+    } else {
+        const uint64_t pawns = b.blackpawns, t = b.whiteoccupied;
+        if (b.epsquare != 0) return pawns;
+        return pawns & (0xFFFF000000000000ULL | (t & ~fileA) >> 9 | (t & ~fileH) >> 7);
+    }
+}
 
 template <int32_t Colour, bool Quiet, bool Ghost>
 void generateAll(B& b) {
     Emitter<Colour, Quiet, Ghost> e(b);
     e.rookPenalties();
     const int8_t* sq = b.squares;
-    for (uint64_t own = Colour == B::White ? b.whiteoccupied : b.blackoccupied; own != 0; own &= own - 1) {
-        const int32_t bit = std::countr_zero(own);
-        const int32_t s = (3 + (bit >> 3)) * 16 + (bit & 7);  // the square of bit index bit
-        e.piece(sq[s], s);
+    uint64_t own = Colour == B::White ? b.whiteoccupied : b.blackoccupied;
+    if constexpr (!Quiet && !Ghost) {
+        // Pawns that cannot capture or promote have nothing for this side.
+        own &= ~(Colour == B::White ? b.whitepawns : b.blackpawns) | pawnsWithCaptures<Colour>(b);
+        for (; own != 0; own &= own - 1) {
+            const int32_t bit = std::countr_zero(own);
+            const int32_t s = squareOf(bit);
+            const int32_t p = sq[s];
+            if ((p & 7) == 0)
+                e.piece(p, s);
+            else
+                e.countedPiece(p, s, bit);
+        }
+    } else {
+        for (; own != 0; own &= own - 1) {
+            const int32_t s = squareOf(std::countr_zero(own));
+            e.piece(sq[s], s);
+        }
     }
     e.finish();
     // The packed counts hold every piece but the king; the advance sums

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "board/Board13.h"
+#include "eval/bitops.h"
 
 namespace movegen {
 
@@ -77,6 +78,17 @@ class ListWriter {
     [[gnu::always_inline]] void counted(int32_t to) {
         if (Ghost && to == ghost) mate = true;
         own() += static_cast<uint32_t>(weight[to]);
+    }
+
+    // Quiet targets given as a set (bit index a8 = 0), for a pass without
+    // a castling transit square: the same credits as counting them one by
+    // one. nextTo is the set of squares next to the enemy king.
+    [[gnu::always_inline]] void countedSet(uint64_t targets, uint64_t nextTo) {
+        static_assert(!Ghost);
+        uint32_t credit = QuietCredit * static_cast<uint32_t>(evalbits::popCount(targets));
+        if (const uint64_t near = targets & nextTo; near != 0)
+            credit += (QuietNextToKingCredit - QuietCredit) * static_cast<uint32_t>(evalbits::popCount(near));
+        own() += credit;
     }
 
     // A move to an empty square, valued by the history of its piece

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <random>
 
 #include "board_fixture.h"
 #include "movegen/legality.h"
@@ -271,4 +273,81 @@ TEST(MovegenGenerate, CaptureSideEntriesCreditTheOpponentUnlessCovered) {
         p.generate();
         EXPECT_EQ(p.colour == B::White ? b.blackmat : b.whitemat, c.credit) << c.fen;
     }
+}
+
+namespace {
+
+// Everything one generation leaves behind that the search and the
+// evaluation read, with the capture side in list order.
+struct Generated {
+    std::vector<int32_t> captures;
+    int32_t whitemat, blackmat;
+    bool mate;
+    bool operator==(const Generated&) const = default;
+};
+
+Generated generateFrom(B& b, int32_t colour, bool quiet, int32_t ep, int32_t ghost) {
+    b.epsquare = ep;
+    b.ghostking = ghost;
+    b.whitemat = 7000;
+    b.blackmat = -3000;
+    b.generatenocapture = quiet;
+    b.generateMovesAllPieces(colour);
+    Generated g{{}, b.whitemat, b.blackmat, b.mate};
+    b.moveLast();
+    for (int32_t m = b.moveNextCapture(); m != 0; m = b.moveNextCapture()) g.captures.push_back(m);
+    return g;
+}
+
+// Mobility the quiet pawn moves of the full list earn: pawns count only
+// there, 24 for a target next to the enemy king and 4 otherwise.
+int32_t pawnPushCredit(B& b, int32_t colour) {
+    const int32_t king = colour == B::White ? b.blackkingpos : b.whitekingpos;
+    int32_t credit = 0;
+    b.moveFirst();
+    for (int32_t m = b.moveNext(); m != 0; m = b.moveNext()) {
+        if ((B::movePiece(m) & 7) != 0) continue;
+        const int32_t to = B::moveTo(m);
+        const int32_t rows = std::abs((to >> 4) - (king >> 4)), files = std::abs((to & 15) - (king & 15));
+        credit += rows <= 1 && files <= 1 ? 24 : 4;
+    }
+    return credit;
+}
+
+}  // namespace
+
+// The capture-side pass takes the quiet targets of pieces as sets; the full
+// pass still walks them one by one. Along random games both must give the
+// same capture side, king-capture flag and mobility, up to the credits of
+// the quiet pawn moves that only the full pass counts.
+TEST(MovegenGenerate, CaptureSidePassAgreesWithTheFullWalk) {
+    std::vector<const char*> fens(std::begin(boardtest::WalkFens), std::end(boardtest::WalkFens));
+    fens.push_back("4k3/8/8/3pP3/8/8/8/4K2R w K d6 0 1");
+    std::mt19937 rng(20240612);
+    int positions = 0, withCaptures = 0;
+    for (const char* fen : fens) {
+        for (int game = 0; game < 150; game++) {
+            Position p(fen);
+            B& b = *p.board;
+            int32_t colour = p.colour;
+            for (int ply = 0; ply < 60; ply++, positions++) {
+                const int32_t ep = b.epsquare, ghost = b.ghostking;
+                const Generated fast = generateFrom(b, colour, false, ep, ghost);
+                Generated full = generateFrom(b, colour, true, ep, ghost);
+                const int32_t pushes = pawnPushCredit(b, colour);
+                (colour == B::White ? full.whitemat : full.blackmat) -= pushes;
+                ASSERT_EQ(fast, full) << fen << " game " << game << " ply " << ply;
+                if (!fast.captures.empty()) withCaptures++;
+
+                std::vector<int32_t> moves;
+                for (int32_t m : allMoves(b))
+                    if (B::moveCapturedPiece(m) != 7 || B::isCastle(m)) moves.push_back(m);
+                if (moves.empty() || full.mate) break;
+                b.doMove(moves[rng() % moves.size()]);
+                colour ^= B::Black;
+            }
+        }
+    }
+    EXPECT_GT(positions, 10000);
+    EXPECT_GT(withCaptures, 4000);
 }

@@ -19,17 +19,9 @@ struct Step {
 }  // namespace
 
 TEST(MovegenProperty, RandomSequencesUnwindExactly) {
-    const char* fens[] = {
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
-        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
-        "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1",
-        "r1a1k2r/pp1cpppp/8/2pP4/8/8/PPPP1PPP/R1C1KA1R w KQkq c6 0 1",
-    };
     std::mt19937 rng(20240611);
     int sequences = 0, moves = 0;
-    for (const char* fen : fens) {
+    for (const char* fen : boardtest::WalkFens) {
         auto b = boardtest::makeBoard();
         int32_t root;
         ASSERT_EQ(b->setupFen(fen, root), "") << fen;
