@@ -10,10 +10,14 @@ run_suite() {
   local dir="$1"; shift
   echo "== Building $dir" >&2
   cmake -S . -B "$dir" "$@" >/dev/null
-  cmake --build "$dir" -j"$jobs" >/dev/null
+  # Only a failing build speaks (warnings are errors here).
+  if ! cmake --build "$dir" -j"$jobs" >"$dir/build.log" 2>&1; then
+    cat "$dir/build.log" >&2
+    exit 1
+  fi
   echo "== Testing $dir" >&2
   ctest --test-dir "$dir" --output-on-failure -j"$jobs"
 }
 
-run_suite build/release -DCMAKE_BUILD_TYPE=Release -DOBRIX_TESTS=ON -DOBRIX_PGO=
-run_suite build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOBRIX_SANITIZE=ON
+run_suite build/release -DCMAKE_BUILD_TYPE=Release -DOBRIX_TESTS=ON -DOBRIX_PGO= -DOBRIX_WERROR=ON
+run_suite build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOBRIX_SANITIZE=ON -DOBRIX_WERROR=ON

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -35,21 +35,27 @@ struct Summary {
     bool hasRate = false, hasTime = false;
 };
 
+// A line "Position  7/40:   123456 nodes   42 ms  bestmove e2e4": its node
+// count, or false when the line has another shape.
+bool positionLine(const std::string& line, unsigned long long& nodes) {
+    std::istringstream in(line);
+    std::string word, count, unit, ms, msUnit, label, move, rest;
+    if (!(in >> word >> count >> nodes >> unit >> ms >> msUnit >> label >> move) || in >> rest) return false;
+    return word == "Position" && count.size() > 4 && count.substr(count.size() - 4) == "/40:" && unit == "nodes" &&
+           msUnit == "ms" && label == "bestmove";
+}
+
 Summary parse(const std::string& out) {
     Summary s;
-    static const std::regex position(R"(^Position +\d+/40: +(\d+) nodes +\d+ ms +bestmove \S+$)");
-    static const std::regex total(R"(^Nodes searched: (\d+)$)");
-    size_t start = 0;
-    while (start < out.size()) {
-        size_t end = out.find('\n', start);
-        if (end == std::string::npos) end = out.size();
-        const std::string line = out.substr(start, end - start);
-        std::smatch m;
-        if (std::regex_match(line, m, position)) s.perPosition.push_back(std::stoull(m[1]));
-        if (std::regex_match(line, m, total)) s.total = std::stoull(m[1]);
+    std::istringstream lines(out);
+    std::string line;
+    const std::string total = "Nodes searched: ";
+    while (std::getline(lines, line)) {
+        unsigned long long n = 0;
+        if (positionLine(line, n)) s.perPosition.push_back(n);
+        if (line.rfind(total, 0) == 0) s.total = std::stoull(line.substr(total.size()));
         if (line.rfind("Nodes/second: ", 0) == 0) s.hasRate = true;
         if (line.rfind("Time (ms): ", 0) == 0) s.hasTime = true;
-        start = end + 1;
     }
     return s;
 }
