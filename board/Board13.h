@@ -25,7 +25,7 @@
 // A failure while reading a position text (the text ends before the
 // placement is complete). The front end turns it into its "UCI error! " line.
 class SetupError : public std::runtime_error {
-public:
+   public:
     using std::runtime_error::runtime_error;
 };
 
@@ -33,7 +33,7 @@ public:
 // (multiplier 0x5DEECE66D, addend 11). The seed is a parameter so that tests
 // and the bench repeat; the engine passes the clock.
 class KeyRandom {
-public:
+   public:
     explicit KeyRandom(uint64_t seed) : s((seed ^ 0x5DEECE66DULL) & mask48) {}
     int32_t next(int nbits) {
         s = (s * 0x5DEECE66DULL + 11) & mask48;
@@ -46,13 +46,13 @@ public:
         return static_cast<double>((hi << 27) + lo) * (1.0 / static_cast<double>(1LL << 53));
     }
 
-private:
+   private:
     static constexpr uint64_t mask48 = (1ULL << 48) - 1;
     uint64_t s;
 };
 
 class Board13 {
-public:
+   public:
     // ---- Colours, piece codes, squares -------------------------------------
     static constexpr int32_t White = 0;
     static constexpr int32_t Black = 8;
@@ -400,8 +400,8 @@ public:
     mutable std::vector<PawnEntry> pawncache;
 };
 
-static_assert(Board13::moveBitpos(48) == 0 && Board13::moveBitpos(55) == 7 && Board13::moveBitpos(160) == 56 &&
-              Board13::moveBitpos(167) == 63);
+static_assert(Board13::moveBitpos(48) == 0 && Board13::moveBitpos(55) == 7 &&
+              Board13::moveBitpos(160) == 56 && Board13::moveBitpos(167) == 63);
 static_assert(Board13::moveCreate(148, 116, Board13::WhitePawn) == 0x7494);
 static_assert(Board13::moveMvvLva(Board13::moveCreateCapture(100, 52, 0, 14)) == 2151);
 static_assert([] {

@@ -26,10 +26,10 @@ void Board13::doMove(int32_t move) {
     const int32_t from = moveFrom(move);
     const int32_t to = moveTo(move);
     if (static_cast<uint32_t>(ply) < static_cast<uint32_t>(Maxply))
-        undostack[ply] = Undo{whitepawns,   blackpawns,   whiteoccupied, blackoccupied, whiterooks,
-                              blackrooks,   hashLow,      hashHigh,      material,      whitepieces,
-                              blackpieces,  whitekingpos, blackkingpos,  wpawnadvance,  bpawnadvance,
-                              squares[from], squares[to]};
+        undostack[ply] =
+            Undo{whitepawns,   blackpawns,   whiteoccupied, blackoccupied, whiterooks,  blackrooks,
+                 hashLow,      hashHigh,     material,      whitepieces,   blackpieces, whitekingpos,
+                 blackkingpos, wpawnadvance, bpawnadvance,  squares[from], squares[to]};
     if ((move & FlagBits) == 0) {
         if (ply >= 0) {
             shiftPiece(p, from, to);

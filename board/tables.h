@@ -16,8 +16,8 @@ static_assert(figureCode.size() == 37);
 
 // Material by piece code; entry 16 (EmptySquare) is 0. Archbishop and
 // chancellor count nothing.
-inline constexpr std::array<int32_t, 17> figureValue = {
-    90, 325, 325, 0, 500, 0, 945, 9000, -90, -325, -325, 0, -500, 0, -945, -9000, 0};
+inline constexpr std::array<int32_t, 17> figureValue = {90,   325,  325, 0,    500, 0,    945,   9000, -90,
+                                                        -325, -325, 0,   -500, 0,   -945, -9000, 0};
 
 // attackdir[128 + a - b]: 0 no relation, 1 knight jump, otherwise
 // (step + 32) | (64 if orthogonal), step leading from b toward a.
@@ -59,7 +59,8 @@ inline constexpr std::array<int8_t, 256> bitOfSquare = [] {
     for (int s = 0; s < 256; s++) t[s] = static_cast<int8_t>(bits::sar32((s & 240) - 48, 1) | (s & 7));
     return t;
 }();
-static_assert(bitOfSquare[48] == 0 && bitOfSquare[55] == 7 && bitOfSquare[160] == 56 && bitOfSquare[167] == 63);
+static_assert(bitOfSquare[48] == 0 && bitOfSquare[55] == 7 && bitOfSquare[160] == 56 &&
+              bitOfSquare[167] == 63);
 
 // Structure value of a file mask: pawn islands minus one, 0 for no files,
 // and 2 for all eight files.
@@ -76,9 +77,9 @@ inline constexpr std::array<int8_t, 256> pawnstructure = [] {
 }();
 
 // Indexed by row of the bit index (0 = rank 8) plus 8 for Black.
-inline constexpr std::array<int8_t, 16> passerValue = {0, 125, 100, 80, 60, 40, 20, 0,
+inline constexpr std::array<int8_t, 16> passerValue = {0, 125, 100, 80, 60, 40,  20,  0,
                                                        0, 20,  40,  60, 80, 100, 125, 0};
-inline constexpr std::array<int8_t, 16> candidateValue = {0, 110, 70, 40, 20, 10, 10, 0,
+inline constexpr std::array<int8_t, 16> candidateValue = {0, 110, 70, 40, 20, 10, 10,  0,
                                                           0, 10,  10, 20, 40, 70, 110, 0};
 
 inline constexpr uint64_t magic = 0x03f79d71b4cb0a89ULL;

@@ -18,12 +18,12 @@
 // that is not a decimal 32-bit integer. It ends the program with
 // "UCI error! " and the description.
 class UCIError : public std::runtime_error {
-public:
+   public:
     using std::runtime_error::runtime_error;
 };
 
 class UCI9 final : public InputPoller {
-public:
+   public:
     static constexpr int32_t FORCED = 0, PONDER = 1, ANALYZE = 2, SEARCH = 3;
     static constexpr int32_t WHITE = 0, BLACK = 8;
 
@@ -44,7 +44,7 @@ public:
     int32_t state = FORCED;
     int32_t turn = 0;
 
-private:
+   private:
     // Token i of cmd; a missing token is a UCIError.
     const std::string& token(size_t i) const;
     void position();

@@ -7,7 +7,7 @@
 #include "platform/platform.h"
 
 class Zudov4a9 {
-public:
+   public:
     // The engine's main: arguments are ignored. Returns the exit status.
     static int main(int argc, char** argv);
 };

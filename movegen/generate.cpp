@@ -36,7 +36,7 @@ constexpr int32_t squareOf(int32_t bit) { return (3 + (bit >> 3)) * 16 + (bit & 
 // they only count for mobility. Ghost: as for the writer.
 template <int32_t Colour, bool Quiet, bool Ghost>
 class Emitter {
-public:
+   public:
     explicit Emitter(B& board) : out(board), b(board), sq(board.squares), ep(board.epsquare) {}
 
     // Hands the writer's results back to the board.
@@ -105,7 +105,7 @@ public:
         out.countedSet(quiet, nextTo);
     }
 
-private:
+   private:
     // The empty squares of one ray; the square that ends it, if any, as
     // slide would treat it.
     template <int32_t I>
@@ -121,7 +121,8 @@ private:
 
     // The empty squares among a knight's or king's targets; its captures in
     // the order of offsets.
-    [[gnu::always_inline]] uint64_t jumps(int32_t p, int32_t pos, uint64_t targets, const int32_t (&offsets)[8]) {
+    [[gnu::always_inline]] uint64_t jumps(int32_t p, int32_t pos, uint64_t targets,
+                                          const int32_t (&offsets)[8]) {
         if ((targets & enemy) != 0) {
             for (int32_t d : offsets) {
                 const int32_t q = sq[pos + d];
@@ -189,7 +190,7 @@ private:
         }
     }
 
-void whitePawn(int32_t pos) {
+    void whitePawn(int32_t pos) {
         // A pawn on rank 7 promotes with every move.
         const int32_t promo = pos - 17 < 56 ? B::promotionmask : 0;
         for (int32_t to : {pos - 17, pos - 15}) {
@@ -245,7 +246,8 @@ void whitePawn(int32_t pos) {
     const int32_t ep;
     const uint64_t occupied = b.whiteoccupied | b.blackoccupied;
     const uint64_t enemy = Colour == B::White ? b.blackoccupied : b.whiteoccupied;
-    const uint64_t nextTo = movegen::targetSets.nextTo[(Colour == B::White ? b.blackkingpos : b.whitekingpos) & 255];
+    const uint64_t nextTo =
+        movegen::targetSets.nextTo[(Colour == B::White ? b.blackkingpos : b.whitekingpos) & 255];
 };
 
 // The mover's pawns that may have a capture-side entry: one on its last two

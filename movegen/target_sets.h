@@ -23,7 +23,9 @@ struct TargetSets {
 };
 
 namespace detail {
-constexpr bool playing(int32_t s) { return s >= 0 && s < 256 && (s >> 4) >= 3 && (s >> 4) <= 10 && (s & 15) < 8; }
+constexpr bool playing(int32_t s) {
+    return s >= 0 && s < 256 && (s >> 4) >= 3 && (s >> 4) <= 10 && (s & 15) < 8;
+}
 constexpr int32_t cellOf(int32_t bit) { return (3 + (bit >> 3)) * 16 + (bit & 7); }
 constexpr uint64_t bitOf(int32_t s) { return 1ULL << (((s >> 4) - 3) * 8 + (s & 7)); }
 }  // namespace detail

@@ -20,9 +20,7 @@ void writeLine(std::string_view text) {
     out->flush();
 }
 
-void writeText(std::string_view text) {
-    out->write(text.data(), static_cast<std::streamsize>(text.size()));
-}
+void writeText(std::string_view text) { out->write(text.data(), static_cast<std::streamsize>(text.size())); }
 
 void setOutput(std::ostream* stream) { out = stream ? stream : &std::cout; }
 

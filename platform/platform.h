@@ -44,7 +44,7 @@ void makeResident(void* block, size_t bytes);
 // Source of input characters. The engine's reader polls standard input;
 // tests and fuzzers feed bytes from memory.
 class CharSource {
-public:
+   public:
     virtual ~CharSource() = default;
     // True when one character can be read now without blocking. End of
     // input is never ready.
@@ -61,26 +61,26 @@ public:
 
 // Standard input, read with a zero-timeout poll.
 class StdinSource final : public CharSource {
-public:
+   public:
     bool ready() override;
     int read() override;
     bool atEnd() override { return ended && pending < 0; }
     void waitReady(int ms) override;
 
-private:
+   private:
     bool ended = false;
     int pending = -1;
 };
 
 // Bytes from a string, handed out one at a time; empty once consumed.
 class StringSource final : public CharSource {
-public:
+   public:
     explicit StringSource(std::string bytes) : data(std::move(bytes)) {}
     bool ready() override { return pos < data.size(); }
     int read() override { return static_cast<unsigned char>(data[pos++]); }
     void append(std::string_view more) { data.append(more); }
 
-private:
+   private:
     std::string data;
     size_t pos = 0;
 };

@@ -27,7 +27,7 @@
 #include "search/InputPoller.h"
 
 class Game14 {
-public:
+   public:
     static constexpr int32_t MATESCORE = 32000;
     static constexpr int32_t WHITE = 0, BLACK = 8;
     static constexpr int32_t WhiteKing = 7, BlackKing = 15, WhiteKnight = 1;
@@ -130,11 +130,13 @@ public:
     void search(int32_t colour);
 
     // ---- search/alphabeta.cpp, search/quiesce.cpp -----------------------------
-    int32_t alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t colour, int32_t prevmove, int8_t node,
-                      int32_t bonus, int32_t killer, int8_t nullmove);
+    int32_t alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t colour, int32_t prevmove,
+                      int8_t node, int32_t bonus, int32_t killer, int8_t nullmove);
     int32_t Quiesc(int32_t alpha, int32_t beta, int32_t colour, int32_t bonus);
     // A mate score one ply nearer the root moves one point toward 0.
-    static constexpr int32_t adjustMateScore(int32_t v) { return v < -31900 ? v + 1 : (v > 31900 ? v - 1 : v); }
+    static constexpr int32_t adjustMateScore(int32_t v) {
+        return v < -31900 ? v + 1 : (v > 31900 ? v - 1 : v);
+    }
 
     // Node helpers (search/alphabeta.cpp, prefetchAfter inline).
     // The poll after each move of a full-width node: node limit, clock,
@@ -194,7 +196,7 @@ public:
     // Hands out the moves of one node in stages: hash move, captures by
     // value, killer, the rest by value. Lives on the node's stack.
     class MoveSelector {
-    public:
+       public:
         // Full-width node: generates all moves.
         MoveSelector(Game14& g, int32_t colour);
         // Quiescence node: generates the capture side only.
@@ -222,14 +224,14 @@ public:
         int32_t captureAt = 0, captureEnd = 0;
         int32_t quietAt = 0, quietEnd = 0;
 
-    private:
+       private:
         // The next move of a sorted side from slot at, or 0 at its end.
         int32_t handOut(int32_t& at, int32_t end, int32_t step);
     };
 
     // Replies that refuted moves of one node, most frequent first.
     class Killers {
-    public:
+       public:
         void insert(int32_t move, int32_t val);
         int32_t getBest() const { return killer1; }
 

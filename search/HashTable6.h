@@ -18,12 +18,12 @@
 // equal ages LOW before HIGH before EXACT (bits 8-27 of DEPTH compared).
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 class HashTable6 {
-public:
+   public:
     static constexpr int KEY = 0, MOVE = 1, VALUE = 2, DEPTH = 3, KEY2 = 4, MOVE2 = 5, STATE = 6,
                          REPETITION = 7;
     static constexpr int32_t FREE = 0, LOW = 1, HIGH = 2, EXACT = 3;
@@ -125,7 +125,7 @@ public:
     PendingMark pending[PendingMarks];
     int32_t pendingCount = 0;
 
-private:
+   private:
     int32_t* at(int32_t n) { return &e[static_cast<size_t>(n) * WORDS]; }
     // A store is about to write entry n, which it found free.
     void note(int32_t n) {

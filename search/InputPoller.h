@@ -4,7 +4,7 @@
 #pragma once
 
 class InputPoller {
-public:
+   public:
     virtual ~InputPoller() = default;
     virtual void run() = 0;
 };

@@ -8,10 +8,14 @@
 
 namespace {
 
-size_t tableBytes(int32_t entries) { return static_cast<size_t>(entries) * HashTable6::WORDS * sizeof(int32_t); }
+size_t tableBytes(int32_t entries) {
+    return static_cast<size_t>(entries) * HashTable6::WORDS * sizeof(int32_t);
+}
 
 // Zeroed words whose pages stay untouched until they are written.
-int32_t* zeroedWords(int32_t entries) { return static_cast<int32_t*>(platform::zeroedBlock(tableBytes(entries))); }
+int32_t* zeroedWords(int32_t entries) {
+    return static_cast<int32_t*>(platform::zeroedBlock(tableBytes(entries)));
+}
 
 }  // namespace
 

@@ -286,8 +286,8 @@ int32_t orderingSearch(Game14& g, const OrderingState& saved, int32_t m, int32_t
         const MadeMove made(b, m, saved.flags, saved.fifty);
         g.setHistory(h, Game14::ACTUAL, m);
         g.historyindex = h + 1;
-        value = -g.alphaBeta(-beta - 100, -alpha + 100, (depth >> 2) - 1, 8 - colour, m, Game14::PVNODE, 0, 0,
-                             0);
+        value =
+            -g.alphaBeta(-beta - 100, -alpha + 100, (depth >> 2) - 1, 8 - colour, m, Game14::PVNODE, 0, 0, 0);
     }
     g.historyindex = h;
     g.setHistory(h, Game14::ACTUAL, 0);

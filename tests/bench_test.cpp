@@ -1,12 +1,12 @@
 // The bench tool: its node total is the search signature, so it must come
 // out the same on every run and add up from the per-position lines.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -41,8 +41,8 @@ bool positionLine(const std::string& line, unsigned long long& nodes) {
     std::istringstream in(line);
     std::string word, count, unit, ms, msUnit, label, move, rest;
     if (!(in >> word >> count >> nodes >> unit >> ms >> msUnit >> label >> move) || in >> rest) return false;
-    return word == "Position" && count.size() > 4 && count.substr(count.size() - 4) == "/40:" && unit == "nodes" &&
-           msUnit == "ms" && label == "bestmove";
+    return word == "Position" && count.size() > 4 && count.substr(count.size() - 4) == "/40:" &&
+           unit == "nodes" && msUnit == "ms" && label == "bestmove";
 }
 
 Summary parse(const std::string& out) {
@@ -75,9 +75,12 @@ Pinned readPinned(const std::string& path) {
             std::getline(in, key);
             continue;
         }
-        if (key == "depth") in >> p.depth;
-        else if (key == "seed") in >> p.seed;
-        else if (key == "nodes") in >> p.nodes;
+        if (key == "depth")
+            in >> p.depth;
+        else if (key == "seed")
+            in >> p.seed;
+        else if (key == "nodes")
+            in >> p.nodes;
     }
     return p;
 }
@@ -94,8 +97,9 @@ TEST(BenchTool, SignatureMatchesThePinnedNumber) {
     ASSERT_EQ(run.status, 0) << run.out;
     const unsigned long long now = parse(run.out).total;
     EXPECT_EQ(now, pinned.nodes)
-        << "bench signature at depth " << pinned.depth << " seed " << pinned.seed << ": pinned " << pinned.nodes
-        << ", now " << now << ".\nA change of behaviour updates tests/data/bench-signature in the same commit and"
+        << "bench signature at depth " << pinned.depth << " seed " << pinned.seed << ": pinned "
+        << pinned.nodes << ", now " << now
+        << ".\nA change of behaviour updates tests/data/bench-signature in the same commit and"
         << " says why in its message; a refactor or a speed change must not move it.";
 }
 

@@ -218,10 +218,10 @@ TEST(BoardMakeMove, PlainMoveOnAnyBoardEqualsTakingOffAndPuttingOn) {
     };
     const char* const fen = "r3k2r/pp3ppp/8/3Pp3/8/8/PPP2PPP/R3K2R w";
     const Case cases[] = {
-        {"white pawn", "c2", "c4", B::WhitePawn},       {"black pawn", "b7", "b6", B::BlackPawn},
-        {"white rook", "a1", "d1", B::WhiteRook},       {"black rook", "h8", "g8", B::BlackRook},
-        {"white king", "e1", "d2", B::WhiteKing},       {"black king", "e8", "d7", B::BlackKing},
-        {"empty from square", "d4", "d3", B::WhiteKnight}, {"own piece on target", "a1", "a2", B::WhiteRook},
+        {"white pawn", "c2", "c4", B::WhitePawn},           {"black pawn", "b7", "b6", B::BlackPawn},
+        {"white rook", "a1", "d1", B::WhiteRook},           {"black rook", "h8", "g8", B::BlackRook},
+        {"white king", "e1", "d2", B::WhiteKing},           {"black king", "e8", "d7", B::BlackKing},
+        {"empty from square", "d4", "d3", B::WhiteKnight},  {"own piece on target", "a1", "a2", B::WhiteRook},
         {"enemy pawn on target", "d5", "e5", B::WhitePawn}, {"pawn word on a rook", "h1", "h3", B::WhitePawn},
     };
     for (const Case& c : cases) {

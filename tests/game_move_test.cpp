@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "board_fixture.h"
 #include "board/Board13.h"
+#include "board_fixture.h"
 #include "platform/platform.h"
 #include "search/Game14.h"
 #include "search/HashTable6.h"

@@ -280,7 +280,8 @@ TEST(HashTableMarks, PendingMarksReadAsWrittenMarks) {
     std::mt19937 rng(12345);
     // Keys on a few slots of a few groups, plus many distinct ones for the pile.
     auto nearKey = [&] {
-        const int32_t slot = static_cast<int32_t>(rng() % 6) * HashTable6::MarkGroups + static_cast<int32_t>(rng() % 3);
+        const int32_t slot =
+            static_cast<int32_t>(rng() % 6) * HashTable6::MarkGroups + static_cast<int32_t>(rng() % 3);
         return (slot ^ ht.WHITEHASH) | static_cast<int32_t>(rng() % 4) << 20;
     };
     std::vector<std::pair<int32_t, int32_t>> path;
@@ -362,7 +363,8 @@ TEST(HashTableMarks, TakingBackAnUnmarkedPositionKeepsThePendingMark) {
 // made resident, and a block of a huge page or more starts on a huge-page
 // boundary.
 TEST(TableMemory, BlocksAreZeroWritableAndLargeOnesAligned) {
-    for (size_t bytes : {size_t{1}, size_t{100}, size_t{4096} + 3, (size_t{2} << 20), (size_t{3} << 20) + 5}) {
+    for (size_t bytes :
+         {size_t{1}, size_t{100}, size_t{4096} + 3, (size_t{2} << 20), (size_t{3} << 20) + 5}) {
         auto* p = static_cast<unsigned char*>(platform::zeroedBlock(bytes));
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p[0], 0) << bytes;

@@ -259,11 +259,10 @@ TEST(MovegenGenerate, CaptureSideEntriesCreditTheOpponentUnlessCovered) {
         int32_t credit;
     } cases[] = {
         // Nxb4 is uncovered; Nxd4 and exd4 land where the e5 pawn covers.
-        {"4k3/8/2n5/4p3/1P1P4/8/8/4K3 b - - 0 1", 16},
-        {"4k3/8/8/3p4/8/8/8/3RK3 w - - 0 1", 16},        // Rxd5
-        {"4k3/8/8/3p4/4P3/8/8/3RK3 w - - 0 1", 0},       // Rxd5 and exd5, both covered by e4
-        {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", 16},          // the castling entry
-        {"3nk3/2P1P3/8/8/8/8/8/4K3 w - - 0 1", 16},      // the push c8; cxd8 and exd8 are covered
+        {"4k3/8/2n5/4p3/1P1P4/8/8/4K3 b - - 0 1", 16}, {"4k3/8/8/3p4/8/8/8/3RK3 w - - 0 1", 16},  // Rxd5
+        {"4k3/8/8/3p4/4P3/8/8/3RK3 w - - 0 1", 0},   // Rxd5 and exd5, both covered by e4
+        {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", 16},      // the castling entry
+        {"3nk3/2P1P3/8/8/8/8/8/4K3 w - - 0 1", 16},  // the push c8; cxd8 and exd8 are covered
     };
     for (const Case& c : cases) {
         Position p(c.fen);

@@ -125,7 +125,8 @@ TEST(SearchPipe, QuiescenceTreeStillReadsTheInput) {
         e.pipe.send(p);
         e.pipe.send("go infinite");
         EXPECT_EQ(countWith(e.pipe.readUntil(isBestmove, 500), "bestmove "), 0) << p;
-        const std::pair<std::string, std::string> exchanges[] = {{"isready", "readyok"}, {"stop", "bestmove "}};
+        const std::pair<std::string, std::string> exchanges[] = {{"isready", "readyok"},
+                                                                 {"stop", "bestmove "}};
         for (const auto& [command, answer] : exchanges) {
             const int64_t sent = steadyMillis();
             e.pipe.send(command);

@@ -25,13 +25,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <functional>
-#include <ostream>
-#include <streambuf>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <random>
+#include <streambuf>
 #include <string>
 #include <thread>
 #include <vector>
@@ -220,13 +220,13 @@ const char* const Fens[] = {
 };
 
 class Conversation {
-public:
+   public:
     explicit Conversation(uint64_t seed) : rng(seed), table(16), shadow(board, table) {}
 
     std::mt19937_64 rng;
     Board13 board{20240611};
     HashTable6 table;
-    Game14 shadow;      // the position the engine should have, when known
+    Game14 shadow;       // the position the engine should have, when known
     bool known = false;  // shadow holds it: only legal moves were sent
     int32_t knownTurn = 0;
 
@@ -235,14 +235,22 @@ public:
 
     std::string number() {
         switch (pick(8)) {
-            case 0: return "99999999999";
-            case 1: return "2147483648";
-            case 2: return "-2147483648";
-            case 3: return "+5";
-            case 4: return "12a";
-            case 5: return "-";
-            case 6: return "2147483647";
-            default: return std::to_string(pick(5000));
+            case 0:
+                return "99999999999";
+            case 1:
+                return "2147483648";
+            case 2:
+                return "-2147483648";
+            case 3:
+                return "+5";
+            case 4:
+                return "12a";
+            case 5:
+                return "-";
+            case 6:
+                return "2147483647";
+            default:
+                return std::to_string(pick(5000));
         }
     }
 
@@ -255,8 +263,16 @@ public:
             if (chance(6)) {
                 // Not a move of this position: reported, and the interpreter's
                 // side flips while the game's does not.
-                static const std::string bad[] = {"e2",   "E2E4", "e9e4",   "i2i4",  "e7e8x",
-                                                  "\xc3\xa9\xff", "0000", "a1a1", "e2e4e4", "h1h8q",
+                static const std::string bad[] = {"e2",
+                                                  "E2E4",
+                                                  "e9e4",
+                                                  "i2i4",
+                                                  "e7e8x",
+                                                  "\xc3\xa9\xff",
+                                                  "0000",
+                                                  "a1a1",
+                                                  "e2e4e4",
+                                                  "h1h8q",
                                                   std::string("e2") + '\0' + "e4"};
                 out += " " + bad[pick(11)];
                 allLegal = false;
@@ -303,40 +319,68 @@ public:
     // A line that the interpreter cannot read.
     std::string malformed() {
         switch (pick(14)) {
-            case 0: return "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPP";
-            case 1: return "position fen 8/8/8/8/8/8/8/8  w - - 0 1";
-            case 2: return "position fen";
-            case 3: return "position";
-            case 4: return "go";
-            case 5: return "go  infinite";
-            case 6: return "go depth 5";
-            case 7: return "go movetime 1000";
-            case 8: return "setoption name Maxmoves value " + std::string(pick(2) ? "99999999999" : "1e5");
-            case 9: return "setoption name debugdepth";
-            case 10: return "setoption name";
-            case 11: return pick(2) ? " \t " : "\r";
-            case 12: return "go wtime 1000 btime 1000 winc 1000 binc 1000 movestogo";
-            default: return "position fen " + std::string(100000, '1');
+            case 0:
+                return "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPP";
+            case 1:
+                return "position fen 8/8/8/8/8/8/8/8  w - - 0 1";
+            case 2:
+                return "position fen";
+            case 3:
+                return "position";
+            case 4:
+                return "go";
+            case 5:
+                return "go  infinite";
+            case 6:
+                return "go depth 5";
+            case 7:
+                return "go movetime 1000";
+            case 8:
+                return "setoption name Maxmoves value " + std::string(pick(2) ? "99999999999" : "1e5");
+            case 9:
+                return "setoption name debugdepth";
+            case 10:
+                return "setoption name";
+            case 11:
+                return pick(2) ? " \t " : "\r";
+            case 12:
+                return "go wtime 1000 btime 1000 winc 1000 binc 1000 movestogo";
+            default:
+                return "position fen " + std::string(100000, '1');
         }
     }
 
     // A line that changes nothing or little and never fails.
     std::string harmless() {
         switch (pick(14)) {
-            case 0: return "isready";
-            case 1: return "uci";
-            case 2: return "print";
-            case 3: return "";
-            case 4: return "xyzzy 1 2 3";
-            case 5: return "isready\xc3\xa9\xff";
-            case 6: return std::string("isready") + '\0';
-            case 7: return std::string(100000, 'x');
-            case 8: return "stop";
-            case 9: return "ponderhit";
-            case 10: return "position  startpos";
-            case 11: return "setoption name Hash value 64";
-            case 12: return "setoption name debugdepth value " + std::to_string(pick(4) + 1);
-            default: return " isready";
+            case 0:
+                return "isready";
+            case 1:
+                return "uci";
+            case 2:
+                return "print";
+            case 3:
+                return "";
+            case 4:
+                return "xyzzy 1 2 3";
+            case 5:
+                return "isready\xc3\xa9\xff";
+            case 6:
+                return std::string("isready") + '\0';
+            case 7:
+                return std::string(100000, 'x');
+            case 8:
+                return "stop";
+            case 9:
+                return "ponderhit";
+            case 10:
+                return "position  startpos";
+            case 11:
+                return "setoption name Hash value 64";
+            case 12:
+                return "setoption name debugdepth value " + std::to_string(pick(4) + 1);
+            default:
+                return " isready";
         }
     }
 
@@ -345,16 +389,24 @@ public:
     std::string goLine(std::vector<std::string>& prelude, const Model& model) {
         const std::string w = std::to_string(20 + pick(900)), b = std::to_string(20 + pick(900));
         switch (pick(12)) {
-            case 0: return "go infinite";
-            case 1: return "go ponder wtime " + w + " btime " + b;
-            case 2: return "go wtime " + w + " btime " + b + " winc 10 binc 10";
-            case 3: return "go wtime " + w + " btime " + b + " winc 0 binc 0 movestogo " + std::to_string(pick(30) + 1);
-            case 4: return "go btime " + b + " wtime " + w;
+            case 0:
+                return "go infinite";
+            case 1:
+                return "go ponder wtime " + w + " btime " + b;
+            case 2:
+                return "go wtime " + w + " btime " + b + " winc 10 binc 10";
+            case 3:
+                return "go wtime " + w + " btime " + b + " winc 0 binc 0 movestogo " +
+                       std::to_string(pick(30) + 1);
+            case 4:
+                return "go btime " + b + " wtime " + w;
             case 5:
                 // Unsupported parameters that still read as a (clockless) go.
-                if (model.maxmoves <= 0 || model.maxmoves > 100000) prelude.push_back("setoption name Maxmoves value 20000");
+                if (model.maxmoves <= 0 || model.maxmoves > 100000)
+                    prelude.push_back("setoption name Maxmoves value 20000");
                 return pick(2) ? "go nodes 1000 depth 4 movetime 10" : "go searchmoves e2e4 d2d4 g1f3";
-            case 6: return "go wtime " + number() + " btime " + number();
+            case 6:
+                return "go wtime " + number() + " btime " + number();
             case 7:
                 prelude.push_back("setoption name Maxmoves value " + std::to_string(1 + pick(60000)));
                 return pick(2) ? "go infinite" : "go wtime 2147483647 btime 2147483647";
@@ -363,9 +415,12 @@ public:
                 prelude.push_back("setoption name debug value true");
                 prelude.push_back("setoption name debugdepth value " + std::to_string(1 + pick(4)));
                 return "go wtime " + w + " btime " + b;
-            case 9: return "go wtime -5 btime -5";
-            case 10: return "go ponder wtime " + w + " btime " + b + " winc 5 binc 5 movestogo 3";
-            default: return "go wtime " + w + " btime " + b;
+            case 9:
+                return "go wtime -5 btime -5";
+            case 10:
+                return "go ponder wtime " + w + " btime " + b + " winc 5 binc 5 movestogo 3";
+            default:
+                return "go wtime " + w + " btime " + b;
         }
     }
 };
@@ -379,14 +434,15 @@ struct Failure {
 // The shadow game's own output goes nowhere; the stream is shared by the
 // workers and keeps no state that a write changes.
 class Discard : public std::streambuf {
-protected:
+   protected:
     int overflow(int c) override { return c; }
     std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
 class Session {
-public:
-    Session(uint64_t seed, const std::string& binary) : seed(seed), conv(seed), pipe(spawn(binary)), engine(*pipe) {}
+   public:
+    Session(uint64_t seed, const std::string& binary)
+        : seed(seed), conv(seed), pipe(spawn(binary)), engine(*pipe) {}
 
     // The pipe sets close-on-exec only after its fork: spawn one engine at
     // a time, so that no engine inherits another one's pipes.
@@ -411,7 +467,9 @@ public:
         std::string t = "process seed " + std::to_string(seed) + ": " + what + "\n  lines sent:";
         for (const std::string& s : sent) {
             std::string shown;
-            for (char c : s.substr(0, 120)) shown += (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) ? '?' : c;
+            for (char c : s.substr(0, 120))
+                shown +=
+                    (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) ? '?' : c;
             t += "\n    " + shown + (s.size() > 120 ? "... (" + std::to_string(s.size()) + " bytes)" : "");
         }
         t += "\n  last output:";
@@ -430,7 +488,8 @@ public:
         }
         if (line == "readyok") readyoks++;
         if (line == "uciok") uciToks++;
-        for (const char* bad : {"info string HASH ERROR!", "info string Hash error line: ", "info string Ply: "})
+        for (const char* bad :
+             {"info string HASH ERROR!", "info string Hash error line: ", "info string Ply: "})
             if (line.rfind(bad, 0) == 0) fault("the engine printed \"" + line + "\"");
     }
 
@@ -467,9 +526,12 @@ public:
         drain();
         for (auto l = engine.readLine(200); l; l = engine.readLine(200)) take(*l);
         ended = true;
-        if (!status) return fault(failed ? "still running 20 s after a failing line" : "still running 20 s after quit");
+        if (!status)
+            return fault(failed ? "still running 20 s after a failing line"
+                                : "still running 20 s after quit");
         if (*status >= 128) return fault("ended by signal " + std::to_string(*status - 128));
-        if (failed && uciErrors != 1) return fault(std::to_string(uciErrors) + " \"UCI error! \" lines after a failing line");
+        if (failed && uciErrors != 1)
+            return fault(std::to_string(uciErrors) + " \"UCI error! \" lines after a failing line");
         if (!failed && uciErrors != 0) return fault("a \"UCI error! \" line in a run that ended by quit");
         if (!failed && *status != 0) return fault("exit status " + std::to_string(*status) + " after quit");
     }
@@ -479,7 +541,8 @@ public:
         if (!conv.known || conv.knownTurn != model.turn) return true;
         int kings[2] = {0, 0};
         for (int s = 0; s < 256; s++)
-            if (b.squares[s] == Board13::WhiteKing || b.squares[s] == Board13::BlackKing) kings[b.squares[s] >> 3]++;
+            if (b.squares[s] == Board13::WhiteKing || b.squares[s] == Board13::BlackKing)
+                kings[b.squares[s] >> 3]++;
         if (kings[0] != 1 || kings[1] != 1 || legality::inCheck(b, model.turn ^ 8)) return true;
         const std::vector<std::string> legal = legality::legalMoves(b, model.turn);
         const std::string move = answer.substr(0, answer.find(' '));
@@ -536,7 +599,8 @@ public:
                 if (r == 1) send("isready");
                 if (r == 2 && v.ponder && !v.infinite) {
                     send("ponderhit");
-                    allowance = std::max<int64_t>(0, model.moves == 0 ? model.time / 6 : model.time / 3) + 15000;
+                    allowance =
+                        std::max<int64_t>(0, model.moves == 0 ? model.time / 6 : model.time / 3) + 15000;
                 } else if (r == 3) {
                     // A "stop" whose characters arrive in two polls.
                     sent.push_back("stop (in two writes)");
@@ -601,7 +665,8 @@ public:
             } else if (r < 91) {
                 return line("quit");
             } else {
-                if (!line(c.chance(50) ? "setoption name Maxmoves value 0" : "setoption name Maxmoves value " + std::to_string(c.pick(100000))))
+                if (!line(c.chance(50) ? "setoption name Maxmoves value 0"
+                                       : "setoption name Maxmoves value " + std::to_string(c.pick(100000))))
                     return false;
             }
         }
@@ -697,7 +762,8 @@ TEST(Soak, RegressionConversations) {
         const auto status = e.waitExit(10000);
         ASSERT_TRUE(status.has_value()) << c.what;
         EXPECT_EQ(*status, 0) << c.what;
-        EXPECT_EQ(std::count_if(out.begin(), out.end(), [](const std::string& l) { return l.rfind("bestmove ", 0) == 0; }),
+        EXPECT_EQ(std::count_if(out.begin(), out.end(),
+                                [](const std::string& l) { return l.rfind("bestmove ", 0) == 0; }),
                   gos)
             << c.what;
         // The diagram and key of each "print", in order.

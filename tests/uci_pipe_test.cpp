@@ -301,34 +301,58 @@ TEST(UciPipe, FinalLineWithoutLineFeedWaitsForIt) {
 // "stop". A last line without its line feed still counts.
 struct EndCase {
     const char* name;
-    std::string input;    // written in one burst after the start-up line
-    int closeAfterMs;     // pause between the burst and the end of input
-    Lines expected;       // printed after the start-up line, progress lines left out
-    long long minCounted; // the search's counted moves at least (0: no check)
+    std::string input;     // written in one burst after the start-up line
+    int closeAfterMs;      // pause between the burst and the end of input
+    Lines expected;        // printed after the start-up line, progress lines left out
+    long long minCounted;  // the search's counted moves at least (0: no check)
 };
 
 const std::vector<EndCase>& endCases() {
     static const std::vector<EndCase> cases = {
         {"idle", "isready\n", 0, {"readyok"}, 0},
         {"idle after a while", "isready\n", 300, {"readyok"}, 0},
-        {"last line without line feed", "isready\nuci", 0,
-         {"readyok", "id name Obrix 4v18", "id author the Obrix developers", "uciok"}, 0},
-        {"last line without line feed after a while", "isready\nuci", 300,
-         {"readyok", "id name Obrix 4v18", "id author the Obrix developers", "uciok"}, 0},
-        {"timed search", "position startpos\ngo wtime 5000 btime 5000\n", 0,
-         {"info string Move counters: *", "bestmove *"}, 0},
+        {"last line without line feed",
+         "isready\nuci",
+         0,
+         {"readyok", "id name Obrix 4v18", "id author the Obrix developers", "uciok"},
+         0},
+        {"last line without line feed after a while",
+         "isready\nuci",
+         300,
+         {"readyok", "id name Obrix 4v18", "id author the Obrix developers", "uciok"},
+         0},
+        {"timed search",
+         "position startpos\ngo wtime 5000 btime 5000\n",
+         0,
+         {"info string Move counters: *", "bestmove *"},
+         0},
         // The end does not cut a timed search short: it runs to its node
         // limit, far past its first poll (25,000 counted moves).
         {"timed search to its node limit",
-         "setoption name Maxmoves value 300000\nposition startpos\ngo wtime 9000000 btime 9000000\n", 0,
-         {"info string Move counters: *", "bestmove *"}, 300000},
-        {"infinite search", "position startpos\ngo infinite\n", 0, {"info string Move counters: *", "bestmove *"}, 0},
-        {"infinite search, end during it", "position startpos\ngo infinite\n", 500,
-         {"info string Move counters: *", "bestmove *"}, 0},
-        {"infinite search without line feed", "position startpos\ngo infinite", 0,
-         {"info string Move counters: *", "bestmove *"}, 0},
-        {"ponder search, end during it", "position startpos moves e2e4\ngo ponder wtime 1000 btime 1000\n", 500,
-         {"info string Move counters: *", "bestmove *"}, 0},
+         "setoption name Maxmoves value 300000\nposition startpos\ngo wtime 9000000 btime 9000000\n",
+         0,
+         {"info string Move counters: *", "bestmove *"},
+         300000},
+        {"infinite search",
+         "position startpos\ngo infinite\n",
+         0,
+         {"info string Move counters: *", "bestmove *"},
+         0},
+        {"infinite search, end during it",
+         "position startpos\ngo infinite\n",
+         500,
+         {"info string Move counters: *", "bestmove *"},
+         0},
+        {"infinite search without line feed",
+         "position startpos\ngo infinite",
+         0,
+         {"info string Move counters: *", "bestmove *"},
+         0},
+        {"ponder search, end during it",
+         "position startpos moves e2e4\ngo ponder wtime 1000 btime 1000\n",
+         500,
+         {"info string Move counters: *", "bestmove *"},
+         0},
     };
     return cases;
 }
