@@ -390,9 +390,11 @@ public:
 
     // Structure terms by pair of pawn sets (eval/pawns.cpp). The search
     // meets the same few structures over and over; the entry is exact, so
-    // the cache changes no score.
+    // the cache changes no score. The passed pawns of each side depend on
+    // the sets alone too; only their value reads the kings.
     struct PawnEntry {
         uint64_t white, black;
+        uint64_t whitePassed, blackPassed;
         int32_t score;
     };
     static constexpr size_t PawnEntries = 16384;

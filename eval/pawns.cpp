@@ -153,25 +153,27 @@ size_t pawnSlot(uint64_t whitepawns, uint64_t blackpawns) {
     return static_cast<size_t>(h >> 40) & (Board13::PawnEntries - 1);
 }
 
+Board13::PawnEntry pawnEntry(uint64_t whitepawns, uint64_t blackpawns) {
+    return {whitepawns, blackpawns, passedWhite(whitepawns, Board13::KSBlack(blackpawns)),
+            passedBlack(blackpawns, Board13::KSWhite(whitepawns)), pawnStructure(whitepawns, blackpawns)};
+}
+
 }  // namespace
 
 void Board13::pawnCacheInit() {
     // Every slot starts out holding the (correct) entry of no pawns at all,
     // so a probe never needs a validity test.
-    pawncache.assign(PawnEntries, PawnEntry{0, 0, pawnStructure(0, 0)});
+    pawncache.assign(PawnEntries, pawnEntry(0, 0));
 }
 
 int32_t Board13::evalPawn(int32_t colour) const {
     // The structure terms come from the cache when this pair of pawn sets
     // was seen before; only the passed pawns look at the kings.
     PawnEntry& slot = pawncache[pawnSlot(whitepawns, blackpawns)];
-    if (slot.white != whitepawns || slot.black != blackpawns)
-        slot = PawnEntry{whitepawns, blackpawns, pawnStructure(whitepawns, blackpawns)};
+    if (slot.white != whitepawns || slot.black != blackpawns) slot = pawnEntry(whitepawns, blackpawns);
 
-    const uint64_t wPassed = passedWhite(whitepawns, KSBlack(blackpawns));
-    const uint64_t bPassed = passedBlack(blackpawns, KSWhite(whitepawns));
-    const int32_t pw = evalPassedPawns(wPassed, White, colour);
-    const int32_t pb = evalPassedPawns(bPassed, Black, colour);
+    const int32_t pw = evalPassedPawns(slot.whitePassed, White, colour);
+    const int32_t pb = evalPassedPawns(slot.blackPassed, Black, colour);
 
     return slot.score + pw - pb;
 }

@@ -1,6 +1,8 @@
 // The evaluation's terms one by one: bit tools, pawn structure and passed
 // pawns, king shelter, development, castling rights and the draw test.
 // Scores are White's point of view unless a test says otherwise.
+#include <random>
+
 #include "eval/bitops.h"
 #include "tests/board_fixture.h"
 
@@ -109,6 +111,42 @@ TEST(EvalPawn, UnstoppablePasser) {
         auto b = setup(c.fen);
         EXPECT_EQ(b->evalPawn(c.side), c.expected) << c.fen << " (" << c.why << ")";
     }
+}
+
+// The pawn cache keeps the structure score and both passed sets by pair of
+// pawn sets: a hit, met again with the kings elsewhere or the other side to
+// move, must score as a cache that has seen nothing.
+TEST(EvalPawn, CacheHitsScoreAsAFreshCache) {
+    std::mt19937 rng(20240613);
+    int positions = 0;
+    for (const char* fen : boardtest::WalkFens) {
+        auto warm = makeBoard();
+        int32_t colour;
+        for (int game = 0; game < 12; game++) {
+            ASSERT_EQ(warm->setupFen(fen, colour), "") << fen;
+            for (int ply = 0; ply < 40; ply++, positions++) {
+                int32_t hit[2], cold[2];
+                for (int32_t side : {0, 1}) hit[side] = warm->evalPawn(side * Board13::Black);
+                std::vector<Board13::PawnEntry> kept;
+                kept.swap(warm->pawncache);
+                warm->pawnCacheInit();
+                for (int32_t side : {0, 1}) cold[side] = warm->evalPawn(side * Board13::Black);
+                warm->pawncache.swap(kept);
+                ASSERT_EQ(hit[0], cold[0]) << fen << " game " << game << " ply " << ply;
+                ASSERT_EQ(hit[1], cold[1]) << fen << " game " << game << " ply " << ply;
+                warm->generatenocapture = true;
+                warm->generateMovesAllPieces(colour);
+                std::vector<int32_t> list;
+                warm->moveLast();
+                for (int32_t m = warm->moveNext(); m != 0; m = warm->moveNext())
+                    if (Board13::moveCapturedPiece(m) != 7 || Board13::isCastle(m)) list.push_back(m);
+                if (list.empty()) break;
+                warm->doMove(list[rng() % list.size()]);
+                colour ^= Board13::Black;
+            }
+        }
+    }
+    EXPECT_GT(positions, 2000);
 }
 
 TEST(EvalKing, Shield) {
