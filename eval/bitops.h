@@ -2,6 +2,7 @@
 // and the branch-free comparisons the terms are written with.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 
@@ -48,6 +49,16 @@ constexpr int32_t dist(int32_t a, int32_t b) {
     f = select(isGT(0, f), f, -f);
     return select(isGT(f, r), r, f);
 }
+
+// dist of every pair of bit indices: the passed-pawn terms ask for five
+// distances a passer, and a lookup is a fraction of the arithmetic.
+inline constexpr std::array<std::array<uint8_t, 64>, 64> distances = [] {
+    std::array<std::array<uint8_t, 64>, 64> t{};
+    for (int32_t a = 0; a < 64; a++)
+        for (int32_t b = 0; b < 64; b++) t[a][b] = static_cast<uint8_t>(dist(a, b));
+    return t;
+}();
+constexpr int32_t distance(int32_t a, int32_t b) { return distances[a & 63][b & 63]; }
 
 static_assert(popCount(0) == 0 && popCount(0xFFFFFFFFFFFFFFFFULL) == 64 &&
               popCount(0x8000000000000001ULL) == 2 && popCount(0x00FF00000000FF00ULL) == 16);

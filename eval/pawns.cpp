@@ -8,7 +8,7 @@
 #include "eval/bitops.h"
 
 using evalbits::deBruijn;
-using evalbits::dist;
+using evalbits::distance;
 using evalbits::isGT;
 using evalbits::popCount;
 using evalbits::select;
@@ -104,10 +104,10 @@ int32_t Board13::evalPassedPawns(uint64_t p, int32_t colour, int32_t sidetomove)
         uint64_t file = FileA << (q & 7);
         uint64_t front = white ? file & (bit - 1) : file & ((~0ULL << q) << 1);
         if (p & front) continue;  // of doubled passers only the front one counts
-        sum += tables::passerValue[(q >> 3) + (white ? 0 : 8)] + 3 * (dist(q, enemy) - dist(q, own));
+        sum += tables::passerValue[(q >> 3) + (white ? 0 : 8)] + 3 * (distance(q, enemy) - distance(q, own));
         int32_t z = white ? (q & 7) : 56 + (q & 7);
-        int32_t escapes = white ? isGT(dist(enemy, z), dist(q, z) + blackToMove)
-                                : isGT(dist(enemy, z) + blackToMove, dist(q, z) + 1);
+        int32_t escapes = white ? isGT(distance(enemy, z), distance(q, z) + blackToMove)
+                                : isGT(distance(enemy, z) + blackToMove, distance(q, z) + 1);
         sum += select(escapes & enemyOnlyPawns, 0, 700);
     }
     return sum;

@@ -9,6 +9,7 @@
 using boardtest::makeBoard;
 using evalbits::deBruijn;
 using evalbits::dist;
+using evalbits::distance;
 using evalbits::isGT;
 using evalbits::popCount;
 using evalbits::select;
@@ -36,7 +37,13 @@ TEST(EvalBits, PopCountDeBruijnDist) {
         int32_t a, b, d;
     } cases[] = {{0, 63, 7},  {63, 0, 7}, {36, 36, 0}, {7, 56, 7},
                  {36, 17, 3}, {52, 4, 6}, {8, 4, 4},   {1, 8, 1}};
-    for (const Case& c : cases) EXPECT_EQ(dist(c.a, c.b), c.d) << c.a << "-" << c.b;
+    for (const Case& c : cases) {
+        EXPECT_EQ(dist(c.a, c.b), c.d) << c.a << "-" << c.b;
+        EXPECT_EQ(distance(c.a, c.b), c.d) << c.a << "-" << c.b;
+    }
+    // The passed-pawn terms' lookup is the arithmetic on every pair.
+    for (int32_t a = 0; a < 64; a++)
+        for (int32_t b = 0; b < 64; b++) ASSERT_EQ(distance(a, b), dist(a, b)) << a << "-" << b;
 
     // Exact over the whole range the terms use.
     for (int32_t v = -300; v <= 300; v += 7)
