@@ -12,18 +12,15 @@
 namespace evalbits {
 
 // Number of set bits: the CPU's instruction where the build targets one,
-// else the SWAR method on 64 then 32 bits.
+// else the SWAR method, the byte sums added up by one multiplication.
 constexpr int32_t popCount(uint64_t b) {
 #if defined(__POPCNT__)
     return std::popcount(b);
 #else
     uint64_t a = b - ((b >> 1) & tables::m1);
     uint64_t c = (a & tables::m2) + ((a >> 2) & tables::m2);
-    uint32_t n = static_cast<uint32_t>(c) + static_cast<uint32_t>(c >> 32);
-    n = (n & 0x0F0F0F0Fu) + ((n >> 4) & 0x0F0F0F0Fu);
-    n = (n & 0xFFFFu) + (n >> 16);
-    n = (n & 0xFFu) + (n >> 8);
-    return static_cast<int32_t>(n);
+    c = (c + (c >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int32_t>((c * 0x0101010101010101ULL) >> 56);
 #endif
 }
 

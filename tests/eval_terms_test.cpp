@@ -1,6 +1,7 @@
 // The evaluation's terms one by one: bit tools, pawn structure and passed
 // pawns, king shelter, development, castling rights and the draw test.
 // Scores are White's point of view unless a test says otherwise.
+#include <bit>
 #include <random>
 
 #include "eval/bitops.h"
@@ -30,6 +31,21 @@ TEST(EvalBits, PopCountDeBruijnDist) {
     EXPECT_EQ(popCount(0), 0);
     EXPECT_EQ(popCount(0x00FF00000000FF00ULL), 16);
     EXPECT_EQ(popCount(0x8000000100000001ULL), 3);
+    // Against the library count: sparse and dense words, every byte pattern
+    // in every byte, alone and with all bits below it set.
+    std::mt19937_64 rng(20240614);
+    for (int i = 0; i < 20000; i++) {
+        const uint64_t x = rng(), sparse = x & rng() & rng();
+        ASSERT_EQ(popCount(x), std::popcount(x)) << x;
+        ASSERT_EQ(popCount(sparse), std::popcount(sparse)) << sparse;
+        ASSERT_EQ(popCount(~sparse), std::popcount(~sparse)) << ~sparse;
+    }
+    for (uint64_t v = 0; v < 256; v++)
+        for (int shift = 0; shift < 64; shift += 8) {
+            const uint64_t alone = v << shift, belowFull = alone | ((1ULL << shift) - 1);
+            ASSERT_EQ(popCount(alone), std::popcount(alone)) << alone;
+            ASSERT_EQ(popCount(belowFull), std::popcount(belowFull)) << belowFull;
+        }
     // Every single bit scans back to its index.
     for (int32_t i = 0; i < 64; i++) EXPECT_EQ(deBruijn(1ULL << i), i);
 
