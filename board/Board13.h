@@ -51,7 +51,25 @@ class KeyRandom {
     uint64_t s;
 };
 
-class Board13 {
+// The incremental summaries a move changes and its unmake puts back: kept
+// together so that the search saves and restores them as one block. Each
+// side's occupied playing squares by bit index: generation walks the
+// mover's lowest bit first, which is the a8 to h1 order of a full scan. The
+// rook sets and the pawn-advance sums (rank - 2 for each white pawn, 7 -
+// rank for each black one) give generation the other side's by-products
+// without visiting its pieces.
+struct BoardSummary {
+    uint64_t whitepawns = 0, blackpawns = 0;
+    uint64_t whiteoccupied = 0, blackoccupied = 0;
+    uint64_t whiterooks = 0, blackrooks = 0;
+    int32_t hashLow = 0, hashHigh = 0;
+    int32_t material = 0;
+    int32_t whitepieces = 0, blackpieces = 0;
+    int32_t whitekingpos = 0, blackkingpos = 0;
+    int32_t wpawnadvance = 0, bpawnadvance = 0;
+};
+
+class Board13 : public BoardSummary {
    public:
     // ---- Colours, piece codes, squares -------------------------------------
     static constexpr int32_t White = 0;
@@ -166,34 +184,21 @@ class Board13 {
     static constexpr int32_t figval(int32_t piece) { return tables::figureValue[piece]; }
 
     // ---- Fields -------------------------------------------------------------
+    // The summaries (keys, material, counts, pawn, rook and occupied sets,
+    // king squares) are the BoardSummary base.
     int8_t squares[256];
-    int32_t whitekingpos = 0, blackkingpos = 0;
     int32_t epsquare = 0;
     int32_t ghostking = 0;
     int32_t boardflags = 0;
     int8_t fifty = 0;
     int32_t ply = 0;
-    int32_t material = 0;
-    int32_t whitepieces = 0, blackpieces = 0;
-    uint64_t whitepawns = 0, blackpawns = 0;
-    // Each side's occupied playing squares by bit index: generation walks
-    // the mover's lowest bit first, which is the a8 to h1 order of a full
-    // scan. The rook sets and the pawn-advance sums (rank - 2 for each white
-    // pawn, 7 - rank for each black one) give generation the other side's
-    // by-products without visiting its pieces.
-    uint64_t whiteoccupied = 0, blackoccupied = 0;
-    uint64_t whiterooks = 0, blackrooks = 0;
-    int32_t wpawnadvance = 0, bpawnadvance = 0;
-    int32_t hashLow = 0, hashHigh = 0;
     int32_t hashcodes[16][128];
     int32_t history[16][64];
 
     // What doMove at ply p saved for undoMove: the incremental summaries
     // and the two squares the move word names.
     struct Undo {
-        uint64_t whitepawns, blackpawns, whiteoccupied, blackoccupied, whiterooks, blackrooks;
-        int32_t hashLow, hashHigh, material, whitepieces, blackpieces, whitekingpos, blackkingpos;
-        int32_t wpawnadvance, bpawnadvance;
+        BoardSummary summary;
         int8_t fromSquare, toSquare;
     };
     Undo undostack[Maxply];
@@ -390,9 +395,11 @@ class Board13 {
 
     // Structure terms by pair of pawn sets (eval/pawns.cpp). The search
     // meets the same few structures over and over; the entry is exact, so
-    // the cache changes no score.
+    // the cache changes no score. The passed pawns of each side depend on
+    // the sets alone too; only their value reads the kings.
     struct PawnEntry {
         uint64_t white, black;
+        uint64_t whitePassed, blackPassed;
         int32_t score;
     };
     static constexpr size_t PawnEntries = 16384;

@@ -26,10 +26,7 @@ void Board13::doMove(int32_t move) {
     const int32_t from = moveFrom(move);
     const int32_t to = moveTo(move);
     if (static_cast<uint32_t>(ply) < static_cast<uint32_t>(Maxply))
-        undostack[ply] =
-            Undo{whitepawns,   blackpawns,   whiteoccupied, blackoccupied, whiterooks,  blackrooks,
-                 hashLow,      hashHigh,     material,      whitepieces,   blackpieces, whitekingpos,
-                 blackkingpos, wpawnadvance, bpawnadvance,  squares[from], squares[to]};
+        undostack[ply] = Undo{static_cast<const BoardSummary&>(*this), squares[from], squares[to]};
     if ((move & FlagBits) == 0) {
         if (ply >= 0) {
             shiftPiece(p, from, to);
@@ -108,21 +105,7 @@ void Board13::undoMove(int32_t move) {
     ply--;
     if (static_cast<uint32_t>(ply) < static_cast<uint32_t>(Maxply)) {
         const Undo& u = undostack[ply];
-        whitepawns = u.whitepawns;
-        blackpawns = u.blackpawns;
-        whiteoccupied = u.whiteoccupied;
-        blackoccupied = u.blackoccupied;
-        whiterooks = u.whiterooks;
-        blackrooks = u.blackrooks;
-        wpawnadvance = u.wpawnadvance;
-        bpawnadvance = u.bpawnadvance;
-        hashLow = u.hashLow;
-        hashHigh = u.hashHigh;
-        material = u.material;
-        whitepieces = u.whitepieces;
-        blackpieces = u.blackpieces;
-        whitekingpos = u.whitekingpos;
-        blackkingpos = u.blackkingpos;
+        static_cast<BoardSummary&>(*this) = u.summary;
         if (move & (longcastlemask | shortcastlemask)) {
             // The squares between rook and king were empty.
             const int32_t d = (move & longcastlemask) ? -1 : 1;

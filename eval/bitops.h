@@ -2,6 +2,7 @@
 // and the branch-free comparisons the terms are written with.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 
@@ -11,18 +12,15 @@
 namespace evalbits {
 
 // Number of set bits: the CPU's instruction where the build targets one,
-// else the SWAR method on 64 then 32 bits.
+// else the SWAR method, the byte sums added up by one multiplication.
 constexpr int32_t popCount(uint64_t b) {
 #if defined(__POPCNT__)
     return std::popcount(b);
 #else
     uint64_t a = b - ((b >> 1) & tables::m1);
     uint64_t c = (a & tables::m2) + ((a >> 2) & tables::m2);
-    uint32_t n = static_cast<uint32_t>(c) + static_cast<uint32_t>(c >> 32);
-    n = (n & 0x0F0F0F0Fu) + ((n >> 4) & 0x0F0F0F0Fu);
-    n = (n & 0xFFFFu) + (n >> 16);
-    n = (n & 0xFFu) + (n >> 8);
-    return static_cast<int32_t>(n);
+    c = (c + (c >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int32_t>((c * 0x0101010101010101ULL) >> 56);
 #endif
 }
 
@@ -48,6 +46,16 @@ constexpr int32_t dist(int32_t a, int32_t b) {
     f = select(isGT(0, f), f, -f);
     return select(isGT(f, r), r, f);
 }
+
+// dist of every pair of bit indices: the passed-pawn terms ask for five
+// distances a passer, and a lookup is a fraction of the arithmetic.
+inline constexpr std::array<std::array<uint8_t, 64>, 64> distances = [] {
+    std::array<std::array<uint8_t, 64>, 64> t{};
+    for (int32_t a = 0; a < 64; a++)
+        for (int32_t b = 0; b < 64; b++) t[a][b] = static_cast<uint8_t>(dist(a, b));
+    return t;
+}();
+constexpr int32_t distance(int32_t a, int32_t b) { return distances[a & 63][b & 63]; }
 
 static_assert(popCount(0) == 0 && popCount(0xFFFFFFFFFFFFFFFFULL) == 64 &&
               popCount(0x8000000000000001ULL) == 2 && popCount(0x00FF00000000FF00ULL) == 16);

@@ -8,7 +8,7 @@
 #include "eval/bitops.h"
 
 using evalbits::deBruijn;
-using evalbits::dist;
+using evalbits::distance;
 using evalbits::isGT;
 using evalbits::popCount;
 using evalbits::select;
@@ -104,10 +104,10 @@ int32_t Board13::evalPassedPawns(uint64_t p, int32_t colour, int32_t sidetomove)
         uint64_t file = FileA << (q & 7);
         uint64_t front = white ? file & (bit - 1) : file & ((~0ULL << q) << 1);
         if (p & front) continue;  // of doubled passers only the front one counts
-        sum += tables::passerValue[(q >> 3) + (white ? 0 : 8)] + 3 * (dist(q, enemy) - dist(q, own));
+        sum += tables::passerValue[(q >> 3) + (white ? 0 : 8)] + 3 * (distance(q, enemy) - distance(q, own));
         int32_t z = white ? (q & 7) : 56 + (q & 7);
-        int32_t escapes = white ? isGT(dist(enemy, z), dist(q, z) + blackToMove)
-                                : isGT(dist(enemy, z) + blackToMove, dist(q, z) + 1);
+        int32_t escapes = white ? isGT(distance(enemy, z), distance(q, z) + blackToMove)
+                                : isGT(distance(enemy, z) + blackToMove, distance(q, z) + 1);
         sum += select(escapes & enemyOnlyPawns, 0, 700);
     }
     return sum;
@@ -153,25 +153,27 @@ size_t pawnSlot(uint64_t whitepawns, uint64_t blackpawns) {
     return static_cast<size_t>(h >> 40) & (Board13::PawnEntries - 1);
 }
 
+Board13::PawnEntry pawnEntry(uint64_t whitepawns, uint64_t blackpawns) {
+    return {whitepawns, blackpawns, passedWhite(whitepawns, Board13::KSBlack(blackpawns)),
+            passedBlack(blackpawns, Board13::KSWhite(whitepawns)), pawnStructure(whitepawns, blackpawns)};
+}
+
 }  // namespace
 
 void Board13::pawnCacheInit() {
     // Every slot starts out holding the (correct) entry of no pawns at all,
     // so a probe never needs a validity test.
-    pawncache.assign(PawnEntries, PawnEntry{0, 0, pawnStructure(0, 0)});
+    pawncache.assign(PawnEntries, pawnEntry(0, 0));
 }
 
 int32_t Board13::evalPawn(int32_t colour) const {
     // The structure terms come from the cache when this pair of pawn sets
     // was seen before; only the passed pawns look at the kings.
     PawnEntry& slot = pawncache[pawnSlot(whitepawns, blackpawns)];
-    if (slot.white != whitepawns || slot.black != blackpawns)
-        slot = PawnEntry{whitepawns, blackpawns, pawnStructure(whitepawns, blackpawns)};
+    if (slot.white != whitepawns || slot.black != blackpawns) slot = pawnEntry(whitepawns, blackpawns);
 
-    const uint64_t wPassed = passedWhite(whitepawns, KSBlack(blackpawns));
-    const uint64_t bPassed = passedBlack(blackpawns, KSWhite(whitepawns));
-    const int32_t pw = evalPassedPawns(wPassed, White, colour);
-    const int32_t pb = evalPassedPawns(bPassed, Black, colour);
+    const int32_t pw = evalPassedPawns(slot.whitePassed, White, colour);
+    const int32_t pb = evalPassedPawns(slot.blackPassed, Black, colour);
 
     return slot.score + pw - pb;
 }

@@ -1,12 +1,16 @@
 // The evaluation's terms one by one: bit tools, pawn structure and passed
 // pawns, king shelter, development, castling rights and the draw test.
 // Scores are White's point of view unless a test says otherwise.
+#include <bit>
+#include <random>
+
 #include "eval/bitops.h"
 #include "tests/board_fixture.h"
 
 using boardtest::makeBoard;
 using evalbits::deBruijn;
 using evalbits::dist;
+using evalbits::distance;
 using evalbits::isGT;
 using evalbits::popCount;
 using evalbits::select;
@@ -27,6 +31,21 @@ TEST(EvalBits, PopCountDeBruijnDist) {
     EXPECT_EQ(popCount(0), 0);
     EXPECT_EQ(popCount(0x00FF00000000FF00ULL), 16);
     EXPECT_EQ(popCount(0x8000000100000001ULL), 3);
+    // Against the library count: sparse and dense words, every byte pattern
+    // in every byte, alone and with all bits below it set.
+    std::mt19937_64 rng(20240614);
+    for (int i = 0; i < 20000; i++) {
+        const uint64_t x = rng(), sparse = x & rng() & rng();
+        ASSERT_EQ(popCount(x), std::popcount(x)) << x;
+        ASSERT_EQ(popCount(sparse), std::popcount(sparse)) << sparse;
+        ASSERT_EQ(popCount(~sparse), std::popcount(~sparse)) << ~sparse;
+    }
+    for (uint64_t v = 0; v < 256; v++)
+        for (int shift = 0; shift < 64; shift += 8) {
+            const uint64_t alone = v << shift, belowFull = alone | ((1ULL << shift) - 1);
+            ASSERT_EQ(popCount(alone), std::popcount(alone)) << alone;
+            ASSERT_EQ(popCount(belowFull), std::popcount(belowFull)) << belowFull;
+        }
     // Every single bit scans back to its index.
     for (int32_t i = 0; i < 64; i++) EXPECT_EQ(deBruijn(1ULL << i), i);
 
@@ -34,7 +53,13 @@ TEST(EvalBits, PopCountDeBruijnDist) {
         int32_t a, b, d;
     } cases[] = {{0, 63, 7},  {63, 0, 7}, {36, 36, 0}, {7, 56, 7},
                  {36, 17, 3}, {52, 4, 6}, {8, 4, 4},   {1, 8, 1}};
-    for (const Case& c : cases) EXPECT_EQ(dist(c.a, c.b), c.d) << c.a << "-" << c.b;
+    for (const Case& c : cases) {
+        EXPECT_EQ(dist(c.a, c.b), c.d) << c.a << "-" << c.b;
+        EXPECT_EQ(distance(c.a, c.b), c.d) << c.a << "-" << c.b;
+    }
+    // The passed-pawn terms' lookup is the arithmetic on every pair.
+    for (int32_t a = 0; a < 64; a++)
+        for (int32_t b = 0; b < 64; b++) ASSERT_EQ(distance(a, b), dist(a, b)) << a << "-" << b;
 
     // Exact over the whole range the terms use.
     for (int32_t v = -300; v <= 300; v += 7)
@@ -109,6 +134,42 @@ TEST(EvalPawn, UnstoppablePasser) {
         auto b = setup(c.fen);
         EXPECT_EQ(b->evalPawn(c.side), c.expected) << c.fen << " (" << c.why << ")";
     }
+}
+
+// The pawn cache keeps the structure score and both passed sets by pair of
+// pawn sets: a hit, met again with the kings elsewhere or the other side to
+// move, must score as a cache that has seen nothing.
+TEST(EvalPawn, CacheHitsScoreAsAFreshCache) {
+    std::mt19937 rng(20240613);
+    int positions = 0;
+    for (const char* fen : boardtest::WalkFens) {
+        auto warm = makeBoard();
+        int32_t colour;
+        for (int game = 0; game < 12; game++) {
+            ASSERT_EQ(warm->setupFen(fen, colour), "") << fen;
+            for (int ply = 0; ply < 40; ply++, positions++) {
+                int32_t hit[2], cold[2];
+                for (int32_t side : {0, 1}) hit[side] = warm->evalPawn(side * Board13::Black);
+                std::vector<Board13::PawnEntry> kept;
+                kept.swap(warm->pawncache);
+                warm->pawnCacheInit();
+                for (int32_t side : {0, 1}) cold[side] = warm->evalPawn(side * Board13::Black);
+                warm->pawncache.swap(kept);
+                ASSERT_EQ(hit[0], cold[0]) << fen << " game " << game << " ply " << ply;
+                ASSERT_EQ(hit[1], cold[1]) << fen << " game " << game << " ply " << ply;
+                warm->generatenocapture = true;
+                warm->generateMovesAllPieces(colour);
+                std::vector<int32_t> list;
+                warm->moveLast();
+                for (int32_t m = warm->moveNext(); m != 0; m = warm->moveNext())
+                    if (Board13::moveCapturedPiece(m) != 7 || Board13::isCastle(m)) list.push_back(m);
+                if (list.empty()) break;
+                warm->doMove(list[rng() % list.size()]);
+                colour ^= Board13::Black;
+            }
+        }
+    }
+    EXPECT_GT(positions, 2000);
 }
 
 TEST(EvalKing, Shield) {
