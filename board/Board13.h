@@ -363,9 +363,10 @@ class Board13 : public BoardSummary {
     bool isAttack(int32_t pos, int32_t to) const;
     bool moveInterception(int32_t move1, int32_t move2) const;
     // Whether any piece of colour (kings and compound pieces included)
-    // attacks pos, whatever stands on pos. A full test, for the rare places
-    // that need one; the search asks it only after a king move.
-    bool isSquareAttacked(int32_t pos, int32_t colour) const;
+    // attacks pos, whatever stands on pos, with the square vacated (0 for
+    // none) taken as empty. A full test, for the rare places that need one:
+    // the search asks it only after a king move, perft for a king's step.
+    bool isSquareAttacked(int32_t pos, int32_t colour, int32_t vacated = 0) const;
 
     void generateMovesAllPieces(int32_t colour);
 

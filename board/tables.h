@@ -19,12 +19,16 @@ static_assert(figureCode.size() == 37);
 inline constexpr std::array<int32_t, 17> figureValue = {90,   325,  325, 0,    500, 0,    945,   9000, -90,
                                                         -325, -325, 0,   -500, 0,   -945, -9000, 0};
 
+// The king's steps and the knight's jumps on the 16 x 16 board, in the
+// order generation lists their moves.
+inline constexpr int32_t kingSteps[8] = {1, 17, 16, 15, -1, -17, -16, -15};
+inline constexpr int32_t knightJumps[8] = {18, 33, 31, 14, -18, -33, -31, -14};
+
 // attackdir[128 + a - b]: 0 no relation, 1 knight jump, otherwise
 // (step + 32) | (64 if orthogonal), step leading from b toward a.
 inline constexpr std::array<int8_t, 256> attackdir = [] {
     std::array<int8_t, 256> t{};
-    constexpr int steps[8] = {1, 17, 16, 15, -1, -17, -16, -15};
-    for (int step : steps) {
+    for (int step : kingSteps) {
         bool orth = step == 1 || step == -1 || step == 16 || step == -16;
         int value = orth ? ((step + 32) | 64) : (step + 32);
         for (int k = 1; k <= 7; k++) t[128 + k * step] = static_cast<int8_t>(value);
@@ -61,6 +65,19 @@ inline constexpr std::array<int8_t, 256> bitOfSquare = [] {
 }();
 static_assert(bitOfSquare[48] == 0 && bitOfSquare[55] == 7 && bitOfSquare[160] == 56 &&
               bitOfSquare[167] == 63);
+
+// Board cell of each bit index, the inverse of bitOfSquare on the playing
+// squares.
+inline constexpr std::array<uint8_t, 64> cellOfBit = [] {
+    std::array<uint8_t, 64> t{};
+    for (int bit = 0; bit < 64; bit++) t[bit] = static_cast<uint8_t>((3 + (bit >> 3)) * 16 + (bit & 7));
+    return t;
+}();
+static_assert([] {
+    for (int bit = 0; bit < 64; bit++)
+        if (bitOfSquare[cellOfBit[bit]] != bit) return false;
+    return true;
+}());
 
 // Structure value of a file mask: pawn islands minus one, 0 for no files,
 // and 2 for all eight files.

@@ -28,7 +28,6 @@ static_assert(attackKinds[Board13::BlackKing] == Steps && attackKinds[Board13::B
 static_assert(attackKinds[Board13::EmptySquare] == 0 &&
               attackKinds[static_cast<uint8_t>(Board13::Border)] == 0);
 
-constexpr std::array<int32_t, 8> knightJumps = {-33, -31, -18, -14, 14, 18, 31, 33};
 struct Ray {
     int32_t step;
     uint8_t kind;  // the slide that runs along it
@@ -113,7 +112,7 @@ bool Board13::moveInterception(int32_t move1, int32_t move2) const {
     return (mask >> moveBitpos(moveTo(move1)) & 1) != 0;
 }
 
-bool Board13::isSquareAttacked(int32_t pos, int32_t colour) const {
+bool Board13::isSquareAttacked(int32_t pos, int32_t colour, int32_t vacated) const {
     const auto attacks = [&](int32_t s, uint8_t kind) {
         const int32_t q = squares[s];
         return (q & 8) == colour && (attackKinds[static_cast<uint8_t>(q)] & kind) != 0;
@@ -124,14 +123,14 @@ bool Board13::isSquareAttacked(int32_t pos, int32_t colour) const {
     } else if (squares[pos - 15] == BlackPawn || squares[pos - 17] == BlackPawn) {
         return true;
     }
-    for (const int32_t d : knightJumps)
+    for (const int32_t d : tables::knightJumps)
         if (attacks(pos + d, Jumps)) return true;
     // The king steps along every ray; a slide stops at the first cell that
-    // is not empty: a piece or the border.
+    // is not empty (a piece or the border) and passes the vacated square.
     for (const Ray& r : rays) {
         if (attacks(pos + r.step, Steps)) return true;
         int32_t s = pos + r.step;
-        while (squares[s] == EmptySquare) s += r.step;
+        while (squares[s] == EmptySquare || s == vacated) s += r.step;
         if (attacks(s, r.kind)) return true;
     }
     return false;

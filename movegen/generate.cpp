@@ -10,7 +10,6 @@
 // other side's by-products come from the board's summaries. On the capture
 // side the quiet targets of a piece are counted as sets (movegen/
 // target_sets.h), and pawns that cannot capture or promote are skipped.
-#include <array>
 #include <bit>
 
 #include "board/Board13.h"
@@ -22,8 +21,8 @@ namespace {
 using B = Board13;
 using movegen::ListWriter;
 
-constexpr int32_t kingSteps[8] = {1, 17, 16, 15, -1, -17, -16, -15};
-constexpr int32_t knightJumps[8] = {18, 33, 31, 14, -18, -33, -31, -14};
+using tables::kingSteps;
+using tables::knightJumps;
 
 // Mobility a rook loses when pawns of both colours stand ahead of it on its
 // file, ahead meaning toward the far side of its own colour's play.
@@ -31,17 +30,7 @@ constexpr uint32_t RookPenalty = 40;
 
 // The board cell of bit index bit, looked up: every occupied square and
 // every ray end of a pass asks for one.
-constexpr std::array<uint8_t, 64> cellOfBit = [] {
-    std::array<uint8_t, 64> t{};
-    for (int32_t bit = 0; bit < 64; bit++) t[bit] = static_cast<uint8_t>((3 + (bit >> 3)) * 16 + (bit & 7));
-    return t;
-}();
-static_assert([] {
-    for (int32_t bit = 0; bit < 64; bit++)
-        if (tables::bitOfSquare[cellOfBit[bit]] != bit) return false;
-    return true;
-}());
-constexpr int32_t squareOf(int32_t bit) { return cellOfBit[bit & 63]; }
+constexpr int32_t squareOf(int32_t bit) { return tables::cellOfBit[bit & 63]; }
 
 // One generation pass for the pieces of Colour: the moves of each piece,
 // written through a ListWriter. Quiet: quiet moves are listed; otherwise

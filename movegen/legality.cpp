@@ -11,8 +11,8 @@ using B = Board13;
 
 namespace {
 
-constexpr int32_t kingSteps[8] = {1, 17, 16, 15, -1, -17, -16, -15};
-constexpr int32_t knightJumps[8] = {18, 33, 31, 14, -18, -33, -31, -14};
+using tables::kingSteps;
+using tables::knightJumps;
 constexpr int32_t orthogonalSteps[4] = {1, 16, -1, -16};
 constexpr int32_t diagonalSteps[4] = {15, 17, -15, -17};
 
@@ -80,29 +80,6 @@ MoveLegality::MoveLegality(B& board, int32_t c) : b(board), colour(c) {
     for (int32_t d : orthogonalSteps) line(d, RookLineTypes);
     for (int32_t d : diagonalSteps) line(d, BishopLineTypes);
     evasions = checkers == 1 ? checkSquares : 0;
-}
-
-bool MoveLegality::attacked(int32_t square, int32_t vacated) const {
-    const int8_t* sq = b.squares;
-    const int32_t them = colour ^ B::Black;
-    const int32_t pawn = them | B::WhitePawn;
-    if (colour == B::White ? (sq[square - 15] == pawn || sq[square - 17] == pawn)
-                           : (sq[square + 15] == pawn || sq[square + 17] == pawn))
-        return true;
-    for (int32_t d : knightJumps)
-        if (isPiece(sq[square + d], them, JumpTypes)) return true;
-    for (int32_t d : kingSteps)
-        if (isPiece(sq[square + d], them, StepTypes)) return true;
-    auto line = [&](int32_t d, uint32_t types) {
-        int32_t s = square + d;
-        while (sq[s] == B::EmptySquare || s == vacated) s += d;
-        return isPiece(sq[s], them, types);
-    };
-    for (int32_t d : orthogonalSteps)
-        if (line(d, RookLineTypes)) return true;
-    for (int32_t d : diagonalSteps)
-        if (line(d, BishopLineTypes)) return true;
-    return false;
 }
 
 bool inCheck(B& b, int32_t colour) {

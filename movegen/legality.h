@@ -73,7 +73,7 @@ class MoveLegality {
         using B = Board13;
         if (move & (B::epmask | B::longcastlemask | B::shortcastlemask)) return isLegalAfter(b, move, colour);
         const int32_t from = B::moveFrom(move), to = B::moveTo(move);
-        if (from == king) return !attacked(to, from);
+        if (from == king) return !b.isSquareAttacked(to, colour ^ B::Black, from);
         if (checkers != 0 && ((evasions >> tables::bitOfSquare[to]) & 1) == 0) return false;
         const int32_t bit = tables::bitOfSquare[from];
         if (((pinned >> bit) & 1) == 0) return true;
@@ -83,9 +83,6 @@ class MoveLegality {
 
     // Whether colour's king is attacked now (legality::inCheck's answer).
     bool inCheck() const { return checkers != 0; }
-    // Whether an opponent piece attacks square with the square vacated
-    // emptied (0 for none); what stands on square itself does not matter.
-    bool attacked(int32_t square, int32_t vacated) const;
 
    private:
     Board13& b;

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "board/tables.h"
+
 namespace movegen {
 
 // Sliding directions on the 16 x 16 board in the generator's order: the
@@ -26,17 +28,16 @@ namespace detail {
 constexpr bool playing(int32_t s) {
     return s >= 0 && s < 256 && (s >> 4) >= 3 && (s >> 4) <= 10 && (s & 15) < 8;
 }
-constexpr int32_t cellOf(int32_t bit) { return (3 + (bit >> 3)) * 16 + (bit & 7); }
 constexpr uint64_t bitOf(int32_t s) { return 1ULL << (((s >> 4) - 3) * 8 + (s & 7)); }
 }  // namespace detail
 
 inline constexpr TargetSets targetSets = [] {
     using namespace detail;
-    constexpr int32_t kingSteps[8] = {1, 17, 16, 15, -1, -17, -16, -15};
-    constexpr int32_t knightJumps[8] = {18, 33, 31, 14, -18, -33, -31, -14};
+    using tables::kingSteps;
+    using tables::knightJumps;
     TargetSets t{};
     for (int32_t bit = 0; bit < 64; bit++) {
-        const int32_t s = cellOf(bit);
+        const int32_t s = tables::cellOfBit[bit];
         for (int32_t d : kingSteps)
             if (playing(s + d)) t.king[bit] |= bitOf(s + d);
         for (int32_t d : knightJumps)

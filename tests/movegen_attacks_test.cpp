@@ -108,6 +108,7 @@ TEST(MovegenAttacks, SquareAttackedByOneColourSeesEveryPiece) {
         const char* square;
         int32_t colour;
         bool expected;
+        const char* vacated = nullptr;  // taken as empty by the slides
     } cases[] = {
         // Pawns take forward and aside only, each colour its own way.
         {"4k3/8/8/8/4P3/8/8/4K3", "d5", B::White, true},
@@ -161,10 +162,18 @@ TEST(MovegenAttacks, SquareAttackedByOneColourSeesEveryPiece) {
         // Nothing on the lines: the slides end on the border.
         {"7k/8/8/8/8/8/8/K7", "d4", B::White, false},
         {"7k/8/8/8/8/8/8/K7", "d4", B::Black, false},
+        // A vacated square opens the lines through it (a king stepping away
+        // along a line stays on it), and nothing else.
+        {"4k3/8/8/8/8/8/8/r3K3", "f1", B::Black, true, "e1"},
+        {"4k3/8/8/8/8/8/8/r3K3", "f1", B::Black, false, "d1"},
+        {"4k3/8/8/8/8/8/8/r2NK3", "f1", B::Black, false, "e1"},  // a second blocker still stops it
+        {"4k3/8/8/8/8/8/4P3/3bK3", "f3", B::Black, true, "e2"},
+        {"4k3/8/8/8/8/8/4P3/3bK3", "f3", B::Black, false, "d1"},
     };
     for (const Case& c : cases) {
         auto b = board(c.placement);
-        EXPECT_EQ(b->isSquareAttacked(sq(c.square), c.colour), c.expected)
-            << c.placement << " " << c.square << " by " << (c.colour == B::White ? "White" : "Black");
+        EXPECT_EQ(b->isSquareAttacked(sq(c.square), c.colour, c.vacated ? sq(c.vacated) : 0), c.expected)
+            << c.placement << " " << c.square << " by " << (c.colour == B::White ? "White" : "Black")
+            << (c.vacated ? std::string(" with ") + c.vacated + " vacated" : "");
     }
 }

@@ -24,6 +24,15 @@ struct Position {
         board->generatenocapture = quiet;
         board->generateMovesAllPieces(colour);
     }
+    // What a full generation from zeroed accumulators credits to the side
+    // not to move (the generator adds the mover's penalties and credits
+    // there).
+    int32_t opponentCredit() {
+        board->whitemat = 0;
+        board->blackmat = 0;
+        generate();
+        return colour == B::White ? board->blackmat : board->whitemat;
+    }
 };
 
 // Capture side in list order, debug form.
@@ -219,14 +228,7 @@ TEST(MovegenGenerate, RookPenaltyNeedsPawnsOfBothColoursAhead) {
     };
     for (const Case& c : cases) {
         Position p(c.fen);
-        B& b = *p.board;
-        b.whitemat = 0;
-        b.blackmat = 0;
-        p.generate();
-        if (p.colour == B::Black)
-            EXPECT_EQ(b.whitemat, c.whitemat) << c.fen;
-        else
-            EXPECT_EQ(b.blackmat, c.blackmat) << c.fen;
+        EXPECT_EQ(p.opponentCredit(), p.colour == B::Black ? c.whitemat : c.blackmat) << c.fen;
     }
 }
 
@@ -266,11 +268,7 @@ TEST(MovegenGenerate, CaptureSideEntriesCreditTheOpponentUnlessCovered) {
     };
     for (const Case& c : cases) {
         Position p(c.fen);
-        B& b = *p.board;
-        b.whitemat = 0;
-        b.blackmat = 0;
-        p.generate();
-        EXPECT_EQ(p.colour == B::White ? b.blackmat : b.whitemat, c.credit) << c.fen;
+        EXPECT_EQ(p.opponentCredit(), c.credit) << c.fen;
     }
 }
 

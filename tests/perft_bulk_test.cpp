@@ -16,6 +16,7 @@
 #include "board_fixture.h"
 #include "movegen/legality.h"
 #include "movegen/perft.h"
+#include "perft_data.h"
 
 namespace {
 
@@ -138,39 +139,22 @@ void expectEveryNodeAgrees(const std::string& fen, int depth, Checked* result = 
     if (result) *result = c;
 }
 
-struct DataLine {
-    std::string fen;
-    int depth;
-    uint64_t nodes;
-    int line;
-};
-
-std::vector<DataLine> dataLines() {
-    std::vector<DataLine> out;
-    std::ifstream in(std::string(OBRIX_SOURCE_DIR) + "/tests/data/perft.txt");
-    std::string text;
-    for (int line = 1; std::getline(in, text); line++) {
-        if (text.empty() || text[0] == '#') continue;
-        const size_t a = text.find(';'), b = text.find(';', a + 1);
-        if (a == std::string::npos || b == std::string::npos) continue;
-        out.push_back({text.substr(0, a), std::atoi(text.substr(a + 1, b - a - 1).c_str()),
-                       std::strtoull(text.substr(b + 1).c_str(), nullptr, 10), line});
-    }
+// The well-formed lines of the data file (the totals test reports the others).
+std::vector<perftdata::PerftCase> dataLines() {
+    std::vector<perftdata::PerftCase> out;
+    for (const perftdata::PerftCase& c : perftdata::loadCases())
+        if (c.depth > 0) out.push_back(c);
     return out;
 }
 
-class PerftMethods : public testing::TestWithParam<DataLine> {};
-
-std::string lineName(const testing::TestParamInfo<DataLine>& info) {
-    return "line" + std::to_string(info.param.line) + "_depth" + std::to_string(info.param.depth);
-}
+class PerftMethods : public testing::TestWithParam<perftdata::PerftCase> {};
 
 }  // namespace
 
 TEST(PerftMethodsData, CoverEveryLine) { EXPECT_GE(dataLines().size(), 20u); }
 
 TEST_P(PerftMethods, BulkAndFullGiveTheSameCountsAndDivide) {
-    const DataLine& d = GetParam();
+    const perftdata::PerftCase& d = GetParam();
     // At the line's own depth in every build: the full method takes a few
     // seconds at most under the sanitizers.
     EXPECT_EQ(expectMethodsAgree(d.fen, d.depth), d.nodes);
@@ -179,14 +163,14 @@ TEST_P(PerftMethods, BulkAndFullGiveTheSameCountsAndDivide) {
 // Every node that the bulk count meets one ply above the leaves, and all
 // above them: the rule decides each listed move as the full method does.
 TEST_P(PerftMethods, EveryMoveOfEveryNodeIsDecidedAsByTheFullRule) {
-    const DataLine& d = GetParam();
+    const perftdata::PerftCase& d = GetParam();
     Checked c;
     expectEveryNodeAgrees(d.fen, d.depth, &c);
     EXPECT_GT(c.moves, 0u);
     EXPECT_EQ(c.leaves, d.nodes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Data, PerftMethods, testing::ValuesIn(dataLines()), lineName);
+INSTANTIATE_TEST_SUITE_P(Data, PerftMethods, testing::ValuesIn(dataLines()), perftdata::caseName);
 
 namespace {
 

@@ -11,42 +11,17 @@
 #include <sstream>
 
 #include "board_fixture.h"
+#include "perft_data.h"
 
 namespace {
 
 using B = Board13;
 
-struct PerftCase {
-    std::string fen;
-    int depth;
-    uint64_t nodes;
-    int line;
-};
-
-// Malformed lines are kept with depth 0 so that the shape test reports them.
-std::vector<PerftCase> loadCases() {
-    std::vector<PerftCase> out;
-    std::ifstream in(std::string(OBRIX_SOURCE_DIR) + "/tests/data/perft.txt");
-    std::string text;
-    for (int line = 1; std::getline(in, text); line++) {
-        if (text.empty() || text[0] == '#') continue;
-        PerftCase c{"", 0, 0, line};
-        const size_t a = text.find(';'), b = text.find(';', a + 1);
-        if (a != std::string::npos && b != std::string::npos) {
-            c.fen = text.substr(0, a);
-            c.depth = std::atoi(text.substr(a + 1, b - a - 1).c_str());
-            c.nodes = std::strtoull(text.substr(b + 1).c_str(), nullptr, 10);
-        }
-        out.push_back(c);
-    }
-    return out;
-}
+using perftdata::caseName;
+using perftdata::loadCases;
+using perftdata::PerftCase;
 
 class PerftTotals : public testing::TestWithParam<PerftCase> {};
-
-std::string caseName(const testing::TestParamInfo<PerftCase>& info) {
-    return "line" + std::to_string(info.param.line) + "_depth" + std::to_string(info.param.depth);
-}
 
 }  // namespace
 
