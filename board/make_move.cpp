@@ -1,5 +1,7 @@
 // Making and unmaking move words. The word carries everything needed to take
 // the move back; the caller keeps boardflags and fifty.
+#include <array>
+
 #include "board/Board13.h"
 
 namespace {
@@ -19,21 +21,147 @@ constexpr int32_t WhiteDoubleStep = B::moveCreate(0x90, 0x70, B::WhitePawn);  //
 constexpr int32_t BlackDoubleStep = B::moveCreate(0x40, 0x60, B::BlackPawn);  // rank 7 to rank 5
 static_assert(PieceAndRanks == 0xFF0F0 && WhiteDoubleStep == 0x7090 && BlackDoubleStep == 0x86040);
 
+// The castling rights a move keeps, as masks ANDed into boardflags whether
+// or not any right is left: by the cell it leaves or reaches (a rook's
+// corner loses its right) and by the moving piece (a king move clears its
+// side's rights, whatever its squares). Entries are int8_t; their sign
+// extension keeps every higher bit of boardflags.
+constexpr std::array<int8_t, 256> cornerRightsKept = [] {
+    std::array<int8_t, 256> t{};
+    t.fill(-1);
+    t[B::BlackQueenRookPos] = ~B::BlackCanCastleLong;
+    t[B::BlackKingRookPos] = ~B::BlackCanCastleShort;
+    t[B::WhiteQueenRookPos] = ~B::WhiteCanCastleLong;
+    t[B::WhiteKingRookPos] = ~B::WhiteCanCastleShort;
+    return t;
+}();
+constexpr std::array<int8_t, 16> pieceRightsKept = [] {
+    std::array<int8_t, 16> t{};
+    t.fill(-1);
+    t[B::WhiteKing] = ~(B::WhiteCanCastleLong | B::WhiteCanCastleShort);
+    t[B::BlackKing] = ~(B::BlackCanCastleLong | B::BlackCanCastleShort);
+    return t;
+}();
+
+[[gnu::always_inline]] inline void keepRights(B& b, int32_t p, int32_t from, int32_t to) {
+    b.boardflags &= cornerRightsKept[static_cast<size_t>(from)] & cornerRightsKept[static_cast<size_t>(to)] &
+                    pieceRightsKept[static_cast<size_t>(p)];
+}
+
+// Every word, by taking pieces off and putting them on one at a time: the
+// special words (en passant, promotion, castling, stray flag bits), and any
+// word outside the search's plies, where placement reports a board unwound
+// past its root and nothing is saved. The caller has saved what undoMove needs.
+[[gnu::noinline]] void makeByPlacement(B& b, int32_t move) {
+    const int32_t p = B::movePiece(move);
+    const int32_t from = B::moveFrom(move);
+    const int32_t to = B::moveTo(move);
+    if ((move & FlagBits) == 0) {
+        b.delPiece(p, from);
+        b.addPiece(p, to);
+        const int32_t rows = move & PieceAndRanks;
+        if (rows == WhiteDoubleStep)
+            b.epsquare = to + 16;
+        else if (rows == BlackDoubleStep)
+            b.epsquare = to - 16;
+        else
+            b.epsquare = 0;
+        b.fifty = (p & 7) == 0 ? int8_t{0} : bits::inc8(b.fifty);
+    } else {
+        b.delPiece(p, from);
+        const int8_t before = b.fifty;
+        if (move & B::captureflag) {
+            b.fifty = 0;
+            if (move & B::epmask) {
+                if (p == B::WhitePawn)
+                    b.delPiece(B::BlackPawn, to + 16);
+                else
+                    b.delPiece(B::WhitePawn, to - 16);
+            } else {
+                b.delPiece(B::moveCapturedPiece(move), to);
+            }
+        }
+        if (move & B::promotionmask) {
+            b.addPiece(p | B::WhiteQueen, to);
+            b.fifty = 0;
+        } else if (!B::isCastle(move)) {
+            b.addPiece(p, to);
+        } else {
+            // The rook "took" its own king; put both on their castled squares.
+            const int32_t king = B::moveCapturedPiece(move);
+            b.fifty = bits::inc8(before);
+            if (move & B::longcastlemask) {
+                b.addPiece(p, to - 1);
+                b.addPiece(king, to - 2);
+                b.ghostking = to - 1;
+            } else {
+                b.addPiece(p, to + 1);
+                b.addPiece(king, to + 2);
+                b.ghostking = to + 1;
+            }
+            if ((p & B::Black) == 0)
+                b.boardflags &= ~(B::WhiteCanCastleLong | B::WhiteCanCastleShort);
+            else
+                b.boardflags &= ~(B::BlackCanCastleLong | B::BlackCanCastleShort);
+        }
+    }
+    keepRights(b, p, from, to);
+    b.ply++;
+}
+
+// undoMove outside the search's plies, where nothing was saved: the piece
+// changes replayed backwards.
+[[gnu::noinline]] void unmakeByPlacement(B& b, int32_t move) {
+    const int32_t p = B::movePiece(move);
+    const int32_t from = B::moveFrom(move);
+    const int32_t to = B::moveTo(move);
+    if ((move & FlagBits) == 0) {
+        b.delPiece(p, to);
+    } else {
+        const int32_t captured = B::moveCapturedPiece(move);
+        if (move & B::promotionmask) {
+            b.delPiece(p | B::WhiteQueen, to);
+        } else if (!B::isCastle(move)) {
+            b.delPiece(p, to);
+        } else if (move & B::longcastlemask) {
+            b.delPiece(p, to - 1);
+            b.delPiece(captured, to - 2);
+        } else {
+            b.delPiece(p, to + 1);
+            b.delPiece(captured, to + 2);
+        }
+        if (move & B::captureflag) {
+            if (move & B::epmask) {
+                if (p == B::WhitePawn)
+                    b.addPiece(B::BlackPawn, to + 16);
+                else
+                    b.addPiece(B::WhitePawn, to - 16);
+            } else {
+                b.addPiece(captured, to);
+            }
+        }
+    }
+    b.addPiece(p, from);
+    b.epsquare = 0;
+    b.ghostking = 0;
+}
+
 }  // namespace
 
 void Board13::doMove(int32_t move) {
+    if (static_cast<uint32_t>(ply) >= static_cast<uint32_t>(Maxply)) [[unlikely]] {
+        makeByPlacement(*this, move);
+        return;
+    }
     const int32_t p = movePiece(move);
     const int32_t from = moveFrom(move);
     const int32_t to = moveTo(move);
-    if (static_cast<uint32_t>(ply) < static_cast<uint32_t>(Maxply))
-        undostack[ply] = Undo{static_cast<const BoardSummary&>(*this), squares[from], squares[to]};
+    Undo& u = undostack[ply];
+    u.summary = *this;
+    u.fromSquare = squares[from];
+    u.toSquare = squares[to];
     if ((move & FlagBits) == 0) {
-        if (ply >= 0) {
-            shiftPiece(p, from, to);
-        } else {
-            delPiece(p, from);
-            addPiece(p, to);
-        }
+        shiftPiece(p, from, to);
         // A double step leaves the square it passed over for en passant.
         const int32_t rows = move & PieceAndRanks;
         if (rows == WhiteDoubleStep)
@@ -43,114 +171,42 @@ void Board13::doMove(int32_t move) {
         else
             epsquare = 0;
         fifty = (p & 7) == 0 ? int8_t{0} : bits::inc8(fifty);
-    } else if ((move & FlagBits) == captureflag && ply >= 0) {
+    } else if ((move & FlagBits) == captureflag) {
         // A plain capture, the commonest word in quiescence: the same as
         // the general path's two removals and one placement.
         delPiece(moveCapturedPiece(move), to);
         shiftPiece(p, from, to);
         fifty = 0;
     } else {
-        delPiece(p, from);
-        const int8_t before = fifty;
-        if (move & captureflag) {
-            fifty = 0;
-            if (move & epmask) {
-                if (p == WhitePawn)
-                    delPiece(BlackPawn, to + 16);
-                else
-                    delPiece(WhitePawn, to - 16);
-            } else {
-                delPiece(moveCapturedPiece(move), to);
-            }
-        }
-        if (move & promotionmask) {
-            addPiece(p | WhiteQueen, to);
-            fifty = 0;
-        } else if (!isCastle(move)) {
-            addPiece(p, to);
-        } else {
-            // The rook "took" its own king; put both on their castled squares.
-            const int32_t king = moveCapturedPiece(move);
-            fifty = bits::inc8(before);
-            if (move & longcastlemask) {
-                addPiece(p, to - 1);
-                addPiece(king, to - 2);
-                ghostking = to - 1;
-            } else {
-                addPiece(p, to + 1);
-                addPiece(king, to + 2);
-                ghostking = to + 1;
-            }
-            if ((p & Black) == 0)
-                boardflags &= ~(WhiteCanCastleLong | WhiteCanCastleShort);
-            else
-                boardflags &= ~(BlackCanCastleLong | BlackCanCastleShort);
-        }
+        makeByPlacement(*this, move);
+        return;
     }
-    if (boardflags & (WhiteCanCastleLong | WhiteCanCastleShort | BlackCanCastleLong | BlackCanCastleShort)) {
-        if (p == WhiteKing) boardflags &= ~(WhiteCanCastleLong | WhiteCanCastleShort);
-        if (p == BlackKing) boardflags &= ~(BlackCanCastleLong | BlackCanCastleShort);
-        if (from == BlackQueenRookPos || to == BlackQueenRookPos) boardflags &= ~BlackCanCastleLong;
-        if (from == BlackKingRookPos || to == BlackKingRookPos) boardflags &= ~BlackCanCastleShort;
-        if (from == WhiteQueenRookPos || to == WhiteQueenRookPos) boardflags &= ~WhiteCanCastleLong;
-        if (from == WhiteKingRookPos || to == WhiteKingRookPos) boardflags &= ~WhiteCanCastleShort;
-    }
+    keepRights(*this, p, from, to);
     ply++;
 }
 
 void Board13::undoMove(int32_t move) {
-    const int32_t p = movePiece(move);
-    const int32_t from = moveFrom(move);
-    const int32_t to = moveTo(move);
     ply--;
-    if (static_cast<uint32_t>(ply) < static_cast<uint32_t>(Maxply)) {
-        const Undo& u = undostack[ply];
-        static_cast<BoardSummary&>(*this) = u.summary;
-        if (move & (longcastlemask | shortcastlemask)) {
-            // The squares between rook and king were empty.
-            const int32_t d = (move & longcastlemask) ? -1 : 1;
-            squares[to + d] = EmptySquare;
-            squares[to + 2 * d] = EmptySquare;
-        } else if (move & epmask) {
-            if (p == WhitePawn)
-                squares[to + 16] = BlackPawn;
-            else
-                squares[to - 16] = WhitePawn;
-        }
-        squares[to] = u.toSquare;
-        squares[from] = u.fromSquare;
-        epsquare = 0;
-        ghostking = 0;
+    if (static_cast<uint32_t>(ply) >= static_cast<uint32_t>(Maxply)) [[unlikely]] {
+        unmakeByPlacement(*this, move);
         return;
     }
-    // Outside the search's plies (a board unwound past its root): replay.
-    if ((move & FlagBits) == 0) {
-        delPiece(p, to);
-    } else {
-        const int32_t captured = moveCapturedPiece(move);
-        if (move & promotionmask) {
-            delPiece(p | WhiteQueen, to);
-        } else if (!isCastle(move)) {
-            delPiece(p, to);
-        } else if (move & longcastlemask) {
-            delPiece(p, to - 1);
-            delPiece(captured, to - 2);
-        } else {
-            delPiece(p, to + 1);
-            delPiece(captured, to + 2);
-        }
-        if (move & captureflag) {
-            if (move & epmask) {
-                if (p == WhitePawn)
-                    addPiece(BlackPawn, to + 16);
-                else
-                    addPiece(WhitePawn, to - 16);
-            } else {
-                addPiece(captured, to);
-            }
-        }
+    const int32_t to = moveTo(move);
+    const Undo& u = undostack[ply];
+    static_cast<BoardSummary&>(*this) = u.summary;
+    if (move & (longcastlemask | shortcastlemask)) {
+        // The squares between rook and king were empty.
+        const int32_t d = (move & longcastlemask) ? -1 : 1;
+        squares[to + d] = EmptySquare;
+        squares[to + 2 * d] = EmptySquare;
+    } else if (move & epmask) {
+        if (movePiece(move) == WhitePawn)
+            squares[to + 16] = BlackPawn;
+        else
+            squares[to - 16] = WhitePawn;
     }
-    addPiece(p, from);
+    squares[to] = u.toSquare;
+    squares[moveFrom(move)] = u.fromSquare;
     epsquare = 0;
     ghostking = 0;
 }

@@ -242,3 +242,44 @@ TEST(BoardMakeMove, PlainMoveOnAnyBoardEqualsTakingOffAndPuttingOn) {
         EXPECT_EQ(made->bpawnadvance, replayed->bpawnadvance);
     }
 }
+
+// Castling rights after every plain move and plain capture word, for every
+// piece and every pair of playing squares, against the rule: a king move
+// clears its side's rights whatever its squares (a set-up king off its home
+// square included), and a move from or to a rook's corner clears that
+// corner's right. The opening flags stay as they were.
+TEST(BoardMakeMove, CastlingRightsFollowThePieceAndTheCorners) {
+    auto b = makeBoard();
+    b->boardSetup("8/8/8/8/8/8/8/8 w");
+    std::vector<int32_t> cells;
+    for (int32_t row = 0; row < 8; row++)
+        for (int32_t col = 0; col < 8; col++) cells.push_back(B::FirstPos + 16 * row + col);
+    const auto expected = [](int32_t flags, int32_t piece, int32_t from, int32_t to) {
+        if (piece == B::WhiteKing) flags &= ~(B::WhiteCanCastleLong | B::WhiteCanCastleShort);
+        if (piece == B::BlackKing) flags &= ~(B::BlackCanCastleLong | B::BlackCanCastleShort);
+        if (from == sq("a8") || to == sq("a8")) flags &= ~B::BlackCanCastleLong;
+        if (from == sq("h8") || to == sq("h8")) flags &= ~B::BlackCanCastleShort;
+        if (from == sq("a1") || to == sq("a1")) flags &= ~B::WhiteCanCastleLong;
+        if (from == sq("h1") || to == sq("h1")) flags &= ~B::WhiteCanCastleShort;
+        return flags;
+    };
+    int32_t wrong = 0;
+    for (const int32_t flags : {63, 15, 48, 5, 58})
+        for (int32_t piece = 0; piece < 16; piece++)
+            for (const int32_t from : cells)
+                for (const int32_t to : cells) {
+                    if (from == to) continue;
+                    const int32_t victim = (piece & B::Black) ^ B::Black ^ (to & 7);
+                    for (const int32_t move :
+                         {B::moveCreate(from, to, piece), B::moveCreateCapture(from, to, piece, victim)}) {
+                        b->boardflags = flags;
+                        b->doMove(move);
+                        if (b->boardflags != expected(flags, piece, from, to) && wrong++ < 5)
+                            ADD_FAILURE()
+                                << b->movePrint(move) << " from flags " << flags << " gave " << b->boardflags;
+                        b->undoMove(move);
+                    }
+                }
+    EXPECT_EQ(wrong, 0);
+    boardtest::expectSummariesMatchSquares(*b);
+}
