@@ -4,7 +4,8 @@
 // rows 3..10, columns 0..7 (a8 = 48, h1 = 167) and every other cell holds
 // Border for the whole run, so steps and slides need no bounds checks.
 // Incremental summaries (keys, material, packed counts, pawn sets, king
-// squares) change only through addPiece and delPiece. The board holds no
+// squares) change only through the placement members (addPiece, delPiece
+// and their unreported and shifting forms). The board holds no
 // side to move: operations that depend on it take the colour (0 or 8).
 //
 // Members are defined by subsystem:
@@ -13,6 +14,7 @@
 //   eval/     pawn, king, opening and castling terms
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -226,76 +228,79 @@ class Board13 : public BoardSummary {
 
     // Inline: make and unmake call them several times per move.
     [[gnu::always_inline]] void addPiece(int32_t piece, int32_t square) {
-        const int32_t b = tables::bitOfSquare[square];
-        const int32_t t = piece & 7;
-        const bool black = (piece & Black) != 0;
         if (ply < 0) reportNegativePly('A', piece, square);
+        putOn(piece, square);
+    }
+    [[gnu::always_inline]] void delPiece(int32_t piece, int32_t square) {
+        if (ply < 0) reportNegativePly('D', piece, square);
+        takeOff(piece, square);
+    }
+    // addPiece and delPiece without the report, for boards within the
+    // search's plies. Bit indexes are read unsigned: every playing square's
+    // is 0 to 63, and the key rows are then addressed without a sign
+    // extension.
+    [[gnu::always_inline]] void putOn(int32_t piece, int32_t square) {
+        const uint32_t b = static_cast<uint8_t>(tables::bitOfSquare[square]);
         const uint64_t bit = 1ULL << b;
         squares[square] = static_cast<int8_t>(piece);
-        if (black)
+        if (piece & Black) {
             blackoccupied |= bit;
-        else
+            if (piece == BlackKing) blackkingpos = square;
+            blackpieces += tables::packedCount[piece];
+            if (piece == BlackPawn) {
+                blackpawns |= bit;
+                bpawnadvance += static_cast<int32_t>(b >> 3) - 1;
+            } else if (piece == BlackRook) {
+                blackrooks |= bit;
+            }
+        } else {
             whiteoccupied |= bit;
-        if (piece == WhiteKing)
-            whitekingpos = square;
-        else if (piece == BlackKing)
-            blackkingpos = square;
-        else if (black)
-            blackpieces += countIncrement(t);
-        else
-            whitepieces += countIncrement(t);
+            if (piece == WhiteKing) whitekingpos = square;
+            whitepieces += tables::packedCount[piece];
+            if (piece == WhitePawn) {
+                whitepawns |= bit;
+                wpawnadvance += 6 - static_cast<int32_t>(b >> 3);
+            } else if (piece == WhiteRook) {
+                whiterooks |= bit;
+            }
+        }
         hashLow ^= hashcodes[piece][b];
         hashHigh ^= hashcodes[piece][64 + b];
         material += tables::figureValue[piece];
-        if (piece == WhitePawn) {
-            whitepawns |= bit;
-            wpawnadvance += 6 - (b >> 3);
-        } else if (piece == BlackPawn) {
-            blackpawns |= bit;
-            bpawnadvance += (b >> 3) - 1;
-        } else if (piece == WhiteRook) {
-            whiterooks |= bit;
-        } else if (piece == BlackRook) {
-            blackrooks |= bit;
-        }
     }
-    [[gnu::always_inline]] void delPiece(int32_t piece, int32_t square) {
-        const int32_t b = tables::bitOfSquare[square];
-        const int32_t t = piece & 7;
-        const bool black = (piece & Black) != 0;
+    [[gnu::always_inline]] void takeOff(int32_t piece, int32_t square) {
+        const uint32_t b = static_cast<uint8_t>(tables::bitOfSquare[square]);
         const uint64_t bit = 1ULL << b;
         squares[square] = EmptySquare;
-        if (black)
+        if (piece & Black) {
             blackoccupied &= ~bit;
-        else
+            blackpieces -= tables::packedCount[piece];
+            if (piece == BlackPawn) {
+                blackpawns ^= bit;
+                bpawnadvance -= static_cast<int32_t>(b >> 3) - 1;
+            } else if (piece == BlackRook) {
+                blackrooks &= ~bit;
+            }
+        } else {
             whiteoccupied &= ~bit;
-        if (t != 7) {
-            if (black)
-                blackpieces -= countIncrement(t);
-            else
-                whitepieces -= countIncrement(t);
+            whitepieces -= tables::packedCount[piece];
+            if (piece == WhitePawn) {
+                whitepawns ^= bit;
+                wpawnadvance -= 6 - static_cast<int32_t>(b >> 3);
+            } else if (piece == WhiteRook) {
+                whiterooks &= ~bit;
+            }
         }
         hashLow ^= hashcodes[piece][b];
         hashHigh ^= hashcodes[piece][64 + b];
-        if (ply < 0) reportNegativePly('D', piece, square);
         material -= tables::figureValue[piece];
-        if (piece == WhitePawn) {
-            whitepawns ^= bit;
-            wpawnadvance -= 6 - (b >> 3);
-        } else if (piece == BlackPawn) {
-            blackpawns ^= bit;
-            bpawnadvance -= (b >> 3) - 1;
-        } else if (piece == WhiteRook) {
-            whiterooks &= ~bit;
-        } else if (piece == BlackRook) {
-            blackrooks &= ~bit;
-        }
     }
     // A piece going from one square to another without taking anything:
     // exactly delPiece(piece, from) then addPiece(piece, to), whatever the
     // squares hold, for a board at ply 0 or deeper.
     [[gnu::always_inline]] void shiftPiece(int32_t piece, int32_t from, int32_t to) {
-        const int32_t bf = tables::bitOfSquare[from], bt = tables::bitOfSquare[to];
+        const uint32_t bf = static_cast<uint8_t>(tables::bitOfSquare[from]);
+        const uint32_t bt = static_cast<uint8_t>(tables::bitOfSquare[to]);
         const uint64_t bitF = 1ULL << bf, bitT = 1ULL << bt;
         squares[from] = EmptySquare;
         squares[to] = static_cast<int8_t>(piece);
@@ -308,10 +313,10 @@ class Board13 : public BoardSummary {
         // Counts and material lose and regain the same piece.
         if (piece == WhitePawn) {
             whitepawns = (whitepawns ^ bitF) | bitT;
-            wpawnadvance += (bf >> 3) - (bt >> 3);
+            wpawnadvance += static_cast<int32_t>(bf >> 3) - static_cast<int32_t>(bt >> 3);
         } else if (piece == BlackPawn) {
             blackpawns = (blackpawns ^ bitF) | bitT;
-            bpawnadvance += (bt >> 3) - (bf >> 3);
+            bpawnadvance += static_cast<int32_t>(bt >> 3) - static_cast<int32_t>(bf >> 3);
         } else if (piece == WhiteRook) {
             whiterooks = (whiterooks & ~bitF) | bitT;
         } else if (piece == BlackRook) {
@@ -415,5 +420,10 @@ static_assert(Board13::moveMvvLva(Board13::moveCreateCapture(100, 52, 0, 14)) ==
 static_assert([] {
     for (int32_t s = 0; s < 256; s++)
         if (tables::bitOfSquare[s] != Board13::moveBitpos(s)) return false;
+    return true;
+}());
+static_assert([] {
+    for (int32_t p = 0; p < 16; p++)
+        if (tables::packedCount[p] != ((p & 7) == 7 ? 0 : Board13::countIncrement(p & 7))) return false;
     return true;
 }());

@@ -1,6 +1,7 @@
 // Making and unmaking move words. The word carries everything needed to take
 // the move back; the caller keeps boardflags and fifty.
 #include <array>
+#include <utility>
 
 #include "board/Board13.h"
 
@@ -146,6 +147,42 @@ constexpr std::array<int8_t, 16> pieceRightsKept = [] {
     b.ghostking = 0;
 }
 
+// The plain move and the plain capture of piece P, by far the commonest
+// words: with the piece known at compile time, placement's tests of it fold
+// away. The caller has saved what undoMove needs; the board is within the
+// search's plies.
+template <bool Capture, int32_t P>
+void makeFast(B& b, int32_t move) {
+    const int32_t from = B::moveFrom(move);
+    const int32_t to = B::moveTo(move);
+    if constexpr (Capture) {
+        b.takeOff(B::moveCapturedPiece(move), to);
+        b.shiftPiece(P, from, to);
+        b.fifty = 0;
+    } else {
+        b.shiftPiece(P, from, to);
+        // A double step leaves the square it passed over for en passant.
+        const int32_t rows = move & PieceAndRanks;
+        if (P == B::WhitePawn && rows == WhiteDoubleStep)
+            b.epsquare = to + 16;
+        else if (P == B::BlackPawn && rows == BlackDoubleStep)
+            b.epsquare = to - 16;
+        else
+            b.epsquare = 0;
+        b.fifty = (P & 7) == 0 ? int8_t{0} : bits::inc8(b.fifty);
+    }
+    keepRights(b, P, from, to);
+    b.ply++;
+}
+
+using Maker = void (*)(B&, int32_t);
+template <bool Capture, size_t... P>
+constexpr std::array<Maker, 16> fastMakers(std::index_sequence<P...>) {
+    return {&makeFast<Capture, static_cast<int32_t>(P)>...};
+}
+constexpr std::array<Maker, 16> plainMakers = fastMakers<false>(std::make_index_sequence<16>());
+constexpr std::array<Maker, 16> captureMakers = fastMakers<true>(std::make_index_sequence<16>());
+
 }  // namespace
 
 void Board13::doMove(int32_t move) {
@@ -153,36 +190,17 @@ void Board13::doMove(int32_t move) {
         makeByPlacement(*this, move);
         return;
     }
-    const int32_t p = movePiece(move);
-    const int32_t from = moveFrom(move);
-    const int32_t to = moveTo(move);
     Undo& u = undostack[ply];
     u.summary = *this;
-    u.fromSquare = squares[from];
-    u.toSquare = squares[to];
-    if ((move & FlagBits) == 0) {
-        shiftPiece(p, from, to);
-        // A double step leaves the square it passed over for en passant.
-        const int32_t rows = move & PieceAndRanks;
-        if (rows == WhiteDoubleStep)
-            epsquare = to + 16;
-        else if (rows == BlackDoubleStep)
-            epsquare = to - 16;
-        else
-            epsquare = 0;
-        fifty = (p & 7) == 0 ? int8_t{0} : bits::inc8(fifty);
-    } else if ((move & FlagBits) == captureflag) {
-        // A plain capture, the commonest word in quiescence: the same as
-        // the general path's two removals and one placement.
-        delPiece(moveCapturedPiece(move), to);
-        shiftPiece(p, from, to);
-        fifty = 0;
-    } else {
+    u.fromSquare = squares[moveFrom(move)];
+    u.toSquare = squares[moveTo(move)];
+    const size_t p = static_cast<size_t>(movePiece(move));
+    if ((move & FlagBits) == 0)
+        plainMakers[p](*this, move);
+    else if ((move & FlagBits) == captureflag)
+        captureMakers[p](*this, move);
+    else
         makeByPlacement(*this, move);
-        return;
-    }
-    keepRights(*this, p, from, to);
-    ply++;
 }
 
 void Board13::undoMove(int32_t move) {

@@ -19,6 +19,18 @@ static_assert(figureCode.size() == 37);
 inline constexpr std::array<int32_t, 17> figureValue = {90,   325,  325, 0,    500, 0,    945,   9000, -90,
                                                         -325, -325, 0,   -500, 0,   -945, -9000, 0};
 
+// Packed-count increment by piece code (Board13::countIncrement of its
+// type), 0 for the kings, which the counts leave out: placement adds it
+// without testing the type.
+inline constexpr std::array<int32_t, 16> packedCount = [] {
+    std::array<int32_t, 16> t{};
+    for (int p = 0; p < 16; p++) {
+        const int type = p & 7;
+        t[static_cast<size_t>(p)] = type == 7 ? 0 : type == 0 ? 1 : 1 << (2 * type + 2);
+    }
+    return t;
+}();
+
 // The king's steps and the knight's jumps on the 16 x 16 board, in the
 // order generation lists their moves.
 inline constexpr int32_t kingSteps[8] = {1, 17, 16, 15, -1, -17, -16, -15};
