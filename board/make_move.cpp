@@ -175,6 +175,43 @@ void makeFast(B& b, int32_t move) {
     b.ply++;
 }
 
+// Castling within the search's plies, for a rook of Colour reaching its own
+// king: the two shift to their castled squares, which leaves the board as
+// taking both off and putting both on does.
+template <bool Long, int32_t Colour>
+[[gnu::noinline]] void makeCastle(B& b, int32_t move) {
+    constexpr int32_t rook = Colour | B::WhiteRook, king = Colour | B::WhiteKing;
+    const int32_t from = B::moveFrom(move);
+    const int32_t to = B::moveTo(move);
+    constexpr int32_t d = Long ? -1 : 1;
+    b.shiftPiece(rook, from, to + d);
+    b.shiftPiece(king, to, to + 2 * d);
+    b.ghostking = to + d;
+    b.fifty = bits::inc8(b.fifty);
+    b.boardflags &= Colour == B::White ? ~(B::WhiteCanCastleLong | B::WhiteCanCastleShort)
+                                       : ~(B::BlackCanCastleLong | B::BlackCanCastleShort);
+    keepRights(b, rook, from, to);
+    b.ply++;
+}
+// The piece and captured fields of the two sides' castling words.
+constexpr int32_t CastlePieces = B::piecemask | B::capturemask;
+constexpr int32_t WhiteCastle = B::moveCreateCapture(0, 0, B::WhiteRook, B::WhiteKing) & CastlePieces;
+constexpr int32_t BlackCastle = B::moveCreateCapture(0, 0, B::BlackRook, B::BlackKing) & CastlePieces;
+
+// A promotion, with or without a capture, within the search's plies.
+template <bool Capture>
+[[gnu::noinline]] void makePromotion(B& b, int32_t move) {
+    const int32_t p = B::movePiece(move);
+    const int32_t from = B::moveFrom(move);
+    const int32_t to = B::moveTo(move);
+    b.takeOff(p, from);
+    if constexpr (Capture) b.takeOff(B::moveCapturedPiece(move), to);
+    b.putOn(p | B::WhiteQueen, to);
+    b.fifty = 0;
+    keepRights(b, p, from, to);
+    b.ply++;
+}
+
 using Maker = void (*)(B&, int32_t);
 template <bool Capture, size_t... P>
 constexpr std::array<Maker, 16> fastMakers(std::index_sequence<P...>) {
@@ -195,12 +232,26 @@ void Board13::doMove(int32_t move) {
     u.fromSquare = squares[moveFrom(move)];
     u.toSquare = squares[moveTo(move)];
     const size_t p = static_cast<size_t>(movePiece(move));
-    if ((move & FlagBits) == 0)
-        plainMakers[p](*this, move);
-    else if ((move & FlagBits) == captureflag)
-        captureMakers[p](*this, move);
-    else
-        makeByPlacement(*this, move);
+    switch (move & FlagBits) {
+        case 0:
+            return plainMakers[p](*this, move);
+        case captureflag:
+            return captureMakers[p](*this, move);
+        case captureflag | shortcastlemask:
+            if ((move & CastlePieces) == WhiteCastle) return makeCastle<false, White>(*this, move);
+            if ((move & CastlePieces) == BlackCastle) return makeCastle<false, Black>(*this, move);
+            return makeByPlacement(*this, move);
+        case captureflag | longcastlemask:
+            if ((move & CastlePieces) == WhiteCastle) return makeCastle<true, White>(*this, move);
+            if ((move & CastlePieces) == BlackCastle) return makeCastle<true, Black>(*this, move);
+            return makeByPlacement(*this, move);
+        case promotionmask:
+            return makePromotion<false>(*this, move);
+        case promotionmask | captureflag:
+            return makePromotion<true>(*this, move);
+        default:
+            return makeByPlacement(*this, move);
+    }
 }
 
 void Board13::undoMove(int32_t move) {

@@ -1,5 +1,7 @@
 // doMove and undoMove for every kind of move word: the position after the
 // move, and an exact restoration of everything the word can restore.
+#include <array>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -282,4 +284,73 @@ TEST(BoardMakeMove, CastlingRightsFollowThePieceAndTheCorners) {
                 }
     EXPECT_EQ(wrong, 0);
     boardtest::expectSummariesMatchSquares(*b);
+}
+
+namespace {
+
+// Everything a made move leaves on the board, the caller's state included.
+struct Made {
+    std::array<int8_t, 256> squares;
+    uint64_t sets[6];
+    int32_t scalars[13];
+    int8_t fifty;
+
+    explicit Made(const Board13& b)
+        : sets{b.whitepawns, b.blackpawns, b.whiteoccupied, b.blackoccupied, b.whiterooks, b.blackrooks},
+          scalars{b.hashLow,      b.hashHigh,     b.material,     b.whitepieces,  b.blackpieces,
+                  b.whitekingpos, b.blackkingpos, b.wpawnadvance, b.bpawnadvance, b.epsquare,
+                  b.ghostking,    b.boardflags,   b.ply},
+          fifty(b.fifty) {
+        std::copy(std::begin(b.squares), std::end(b.squares), squares.begin());
+    }
+    bool operator==(const Made&) const = default;
+};
+
+}  // namespace
+
+// Within the search's plies the commonest words take quick paths; beyond
+// them every word goes piece by piece. Every generated move of random walks
+// must leave the same board both ways, and come back the same.
+TEST(BoardMakeMove, GeneratedMovesMadeWithinAndBeyondThePliesAlike) {
+    std::mt19937 rng(20240611);
+    int32_t compared = 0;
+    for (const char* fen : boardtest::WalkFens) {
+        auto b = makeBoard();
+        int32_t colour;
+        ASSERT_EQ(b->setupFen(fen, colour), "") << fen;
+        for (int32_t step = 0; step < 40; step++) {
+            b->generatenocapture = true;
+            b->generateMovesAllPieces(colour);
+            std::vector<int32_t> list;
+            b->moveLast();
+            for (int32_t m = b->moveNext(); m != 0; m = b->moveNext())
+                if (B::moveCapturedPiece(m) != 7 || B::isCastle(m)) list.push_back(m);
+            if (list.empty()) break;
+            const int32_t ply = b->ply, flags = b->boardflags;
+            const int8_t fifty = b->fifty;
+            const Made before(*b);
+            for (const int32_t m : list) {
+                b->doMove(m);
+                Made within(*b);
+                b->undoMove(m);
+                b->boardflags = flags;
+                b->fifty = fifty;
+                ASSERT_TRUE(Made(*b) == before) << b->movePrint(m);
+                b->ply = B::Maxply;
+                b->doMove(m);
+                Made beyond(*b);
+                b->undoMove(m);
+                b->ply = ply;
+                b->boardflags = flags;
+                b->fifty = fifty;
+                ASSERT_TRUE(Made(*b) == before) << b->movePrint(m) << " beyond the plies";
+                beyond.scalars[12] = within.scalars[12];
+                ASSERT_TRUE(within == beyond) << b->movePrint(m);
+                compared++;
+            }
+            b->doMove(list[rng() % list.size()]);
+            colour ^= B::Black;
+        }
+    }
+    EXPECT_GT(compared, 5000);
 }
