@@ -263,16 +263,17 @@ void Board13::undoMove(int32_t move) {
     const int32_t to = moveTo(move);
     const Undo& u = undostack[ply];
     static_cast<BoardSummary&>(*this) = u.summary;
-    if (move & (longcastlemask | shortcastlemask)) {
-        // The squares between rook and king were empty.
-        const int32_t d = (move & longcastlemask) ? -1 : 1;
-        squares[to + d] = EmptySquare;
-        squares[to + 2 * d] = EmptySquare;
-    } else if (move & epmask) {
-        if (movePiece(move) == WhitePawn)
+    if (move & (longcastlemask | shortcastlemask | epmask)) [[unlikely]] {
+        if (move & (longcastlemask | shortcastlemask)) {
+            // The squares between rook and king were empty.
+            const int32_t d = (move & longcastlemask) ? -1 : 1;
+            squares[to + d] = EmptySquare;
+            squares[to + 2 * d] = EmptySquare;
+        } else if (movePiece(move) == WhitePawn) {
             squares[to + 16] = BlackPawn;
-        else
+        } else {
             squares[to - 16] = WhitePawn;
+        }
     }
     squares[to] = u.toSquare;
     squares[moveFrom(move)] = u.fromSquare;
