@@ -58,7 +58,12 @@ std::string checkPlacement(std::string_view placement) {
             whiteKings += c == 'K';
             blackKings += c == 'k';
         } else {
-            return std::string("unexpected character '") + c + "' in the placement";
+            // Appended piece by piece: GCC 12 takes the chain of + on a
+            // temporary, once inlined, for a copy that overflows.
+            std::string text = "unexpected character '";
+            text += c;
+            text += "' in the placement";
+            return text;
         }
         if (file > 8) return "rank " + std::to_string(8 - rank) + " has more than 8 squares";
     }

@@ -147,30 +147,37 @@ constexpr std::array<int8_t, 16> pieceRightsKept = [] {
     b.ghostking = 0;
 }
 
-// The plain move and the plain capture of piece P, by far the commonest
-// words: with the piece known at compile time, placement's tests of it fold
-// away. The caller has saved what undoMove needs; the board is within the
-// search's plies.
-template <bool Capture, int32_t P>
-void makeFast(B& b, int32_t move) {
+// The plain move and the plain capture, by far the commonest words, each
+// made by a maker for its piece (and, for a capture, its victim), so that
+// placement's tests of the pieces fold away at compile time. The caller has
+// saved what undoMove needs; the board is within the search's plies.
+template <int32_t P>
+void makePlain(B& b, int32_t move) {
     const int32_t from = B::moveFrom(move);
     const int32_t to = B::moveTo(move);
-    if constexpr (Capture) {
-        b.takeOff(B::moveCapturedPiece(move), to);
-        b.shiftPiece(P, from, to);
-        b.fifty = 0;
-    } else {
-        b.shiftPiece(P, from, to);
-        // A double step leaves the square it passed over for en passant.
-        const int32_t rows = move & PieceAndRanks;
-        if (P == B::WhitePawn && rows == WhiteDoubleStep)
-            b.epsquare = to + 16;
-        else if (P == B::BlackPawn && rows == BlackDoubleStep)
-            b.epsquare = to - 16;
-        else
-            b.epsquare = 0;
-        b.fifty = (P & 7) == 0 ? int8_t{0} : bits::inc8(b.fifty);
-    }
+    b.shiftPiece(P, from, to);
+    // A double step leaves the square it passed over for en passant.
+    const int32_t rows = move & PieceAndRanks;
+    if (P == B::WhitePawn && rows == WhiteDoubleStep)
+        b.epsquare = to + 16;
+    else if (P == B::BlackPawn && rows == BlackDoubleStep)
+        b.epsquare = to - 16;
+    else
+        b.epsquare = 0;
+    b.fifty = (P & 7) == 0 ? int8_t{0} : bits::inc8(b.fifty);
+    keepRights(b, P, from, to);
+    b.ply++;
+}
+
+// Victim code of a capture maker that reads the victim from the word.
+constexpr int32_t AnyVictim = -1;
+template <int32_t P, int32_t C>
+void makeCapture(B& b, int32_t move) {
+    const int32_t from = B::moveFrom(move);
+    const int32_t to = B::moveTo(move);
+    b.takeOff(C == AnyVictim ? B::moveCapturedPiece(move) : C, to);
+    b.shiftPiece(P, from, to);
+    b.fifty = 0;
     keepRights(b, P, from, to);
     b.ply++;
 }
@@ -213,12 +220,30 @@ template <bool Capture>
 }
 
 using Maker = void (*)(B&, int32_t);
-template <bool Capture, size_t... P>
-constexpr std::array<Maker, 16> fastMakers(std::index_sequence<P...>) {
-    return {&makeFast<Capture, static_cast<int32_t>(P)>...};
+template <size_t... P>
+constexpr std::array<Maker, 16> plainMakersOf(std::index_sequence<P...>) {
+    return {&makePlain<static_cast<int32_t>(P)>...};
 }
-constexpr std::array<Maker, 16> plainMakers = fastMakers<false>(std::make_index_sequence<16>());
-constexpr std::array<Maker, 16> captureMakers = fastMakers<true>(std::make_index_sequence<16>());
+constexpr std::array<Maker, 16> plainMakers = plainMakersOf(std::make_index_sequence<16>());
+
+// Capture makers by the word's piece and captured fields (bits 16-23). The
+// pairs a game of chess has get their own: a mover of any type but the two
+// compound pieces, a victim of the other side that is a pawn, knight,
+// bishop, rook or queen. Any other pair reads its victim from the word.
+constexpr bool chessType(int32_t type) { return type != 3 && type != 5; }
+template <size_t I>
+constexpr Maker captureMaker() {
+    constexpr int32_t p = I & 15, c = I >> 4;
+    if constexpr (((p ^ c) & B::Black) != 0 && chessType(p & 7) && chessType(c & 7) && (c & 7) != 7)
+        return &makeCapture<p, c>;
+    else
+        return &makeCapture<p, AnyVictim>;
+}
+template <size_t... I>
+constexpr std::array<Maker, 256> captureMakersOf(std::index_sequence<I...>) {
+    return {captureMaker<I>()...};
+}
+constexpr std::array<Maker, 256> captureMakers = captureMakersOf(std::make_index_sequence<256>());
 
 }  // namespace
 
@@ -236,7 +261,7 @@ void Board13::doMove(int32_t move) {
         case 0:
             return plainMakers[p](*this, move);
         case captureflag:
-            return captureMakers[p](*this, move);
+            return captureMakers[static_cast<size_t>((move >> pieceoffset) & 0xFF)](*this, move);
         case captureflag | shortcastlemask:
             if ((move & CastlePieces) == WhiteCastle) return makeCastle<false, White>(*this, move);
             if ((move & CastlePieces) == BlackCastle) return makeCastle<false, Black>(*this, move);
