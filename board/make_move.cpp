@@ -287,6 +287,9 @@ void Board13::undoMove(int32_t move) {
     }
     const int32_t to = moveTo(move);
     const Undo& u = undostack[ply];
+    // Read before the summary is copied back: the compiler cannot tell
+    // that the copy leaves the entry alone, and would find it again.
+    const int8_t toSquare = u.toSquare, fromSquare = u.fromSquare;
     static_cast<BoardSummary&>(*this) = u.summary;
     if (move & (longcastlemask | shortcastlemask | epmask)) [[unlikely]] {
         if (move & (longcastlemask | shortcastlemask)) {
@@ -300,8 +303,8 @@ void Board13::undoMove(int32_t move) {
             squares[to - 16] = WhitePawn;
         }
     }
-    squares[to] = u.toSquare;
-    squares[moveFrom(move)] = u.fromSquare;
+    squares[to] = toSquare;
+    squares[moveFrom(move)] = fromSquare;
     epsquare = 0;
     ghostking = 0;
 }
