@@ -49,10 +49,10 @@ constexpr std::array<int8_t, 16> pieceRightsKept = [] {
                     pieceRightsKept[static_cast<size_t>(p)];
 }
 
-// Every word, by taking pieces off and putting them on one at a time: the
-// special words (en passant, promotion, castling, stray flag bits), and any
-// word outside the search's plies, where placement reports a board unwound
-// past its root and nothing is saved. The caller has saved what undoMove needs.
+// Every word, by taking pieces off and putting them on one at a time: en
+// passant, the words the makers below do not take (stray flag bits, a
+// castling word of other pieces), and any word outside the search's plies,
+// where placement reports a board unwound past its root and nothing is saved.
 [[gnu::noinline]] void makeByPlacement(B& b, int32_t move) {
     const int32_t p = B::movePiece(move);
     const int32_t from = B::moveFrom(move);
