@@ -147,10 +147,13 @@ int32_t pawnStructure(uint64_t whitepawns, uint64_t blackpawns) {
     return cw - cb - 10 * s - 15 * i - 30 * k;
 }
 
-// Slot of a pair of pawn sets in the structure cache.
+// Slot of a pair of pawn sets in the structure cache: the top bits of the
+// products, the only ones every pawn square reaches.
 size_t pawnSlot(uint64_t whitepawns, uint64_t blackpawns) {
+    static_assert(std::has_single_bit(Board13::PawnEntries));
+    constexpr int32_t shift = 64 - std::countr_zero(Board13::PawnEntries);
     const uint64_t h = whitepawns * 0x9E3779B97F4A7C15ULL ^ blackpawns * 0xC2B2AE3D27D4EB4FULL;
-    return static_cast<size_t>(h >> 40) & (Board13::PawnEntries - 1);
+    return static_cast<size_t>(h >> shift);
 }
 
 Board13::PawnEntry pawnEntry(uint64_t whitepawns, uint64_t blackpawns) {
