@@ -87,37 +87,43 @@ constexpr uint64_t passedBlack(uint64_t blackpawns, uint64_t wfill) {
     return blackpawns & ~((wfill >> 9) & NotFileH) & ~((wfill >> 7) & NotFileA) & ~wfill;
 }
 
-}  // namespace
-
-int32_t Board13::evalPassedPawns(uint64_t p, int32_t colour, int32_t sidetomove) const {
-    const bool white = colour == White;
-    const int32_t own = moveBitpos(white ? whitekingpos : blackkingpos);
-    const int32_t enemy = moveBitpos(white ? blackkingpos : whitekingpos);
-    const int32_t enemyOnlyPawns = ((white ? blackpieces : whitepieces) & -8) == 0;
-    const int32_t blackToMove = sidetomove != White;
+// The race of one side's front passers to the promotion square against the
+// enemy king: 700 for each one the king cannot catch. Only counted when the
+// enemy has nothing but pawns.
+int32_t passerRaces(uint64_t p, bool white, int32_t enemy, int32_t sidetomove) {
+    const int32_t blackToMove = sidetomove != Board13::White;
     int32_t sum = 0;
-    uint64_t rest = p;
-    while (rest) {
-        uint64_t bit = rest & ~(rest - 1);
-        rest ^= bit;
-        int32_t q = deBruijn(bit);
-        uint64_t file = FileA << (q & 7);
-        uint64_t front = white ? file & (bit - 1) : file & ((~0ULL << q) << 1);
-        if (p & front) continue;  // of doubled passers only the front one counts
-        sum += tables::passerValue[(q >> 3) + (white ? 0 : 8)] + 3 * (distance(q, enemy) - distance(q, own));
-        int32_t z = white ? (q & 7) : 56 + (q & 7);
-        int32_t escapes = white ? isGT(distance(enemy, z), distance(q, z) + blackToMove)
-                                : isGT(distance(enemy, z) + blackToMove, distance(q, z) + 1);
-        sum += select(escapes & enemyOnlyPawns, 0, 700);
+    for (; p; p &= p - 1) {
+        const int32_t q = deBruijn(p & ~(p - 1));
+        const int32_t z = white ? (q & 7) : 56 + (q & 7);
+        const int32_t escapes = white ? isGT(distance(enemy, z), distance(q, z) + blackToMove)
+                                      : isGT(distance(enemy, z) + blackToMove, distance(q, z) + 1);
+        sum += select(escapes, 0, 700);
     }
     return sum;
 }
 
-namespace {
+// Of doubled passers only the front one counts: White's is the lowest bit
+// of its file, Black's the highest.
+constexpr uint64_t frontWhite(uint64_t p) { return p & ~(Board13::KSBlack(p) << 8); }
+constexpr uint64_t frontBlack(uint64_t p) {
+    uint64_t f = p | p >> 8;
+    f |= f >> 16;
+    f |= f >> 32;
+    return p & ~(f >> 8);
+}
+static_assert(frontWhite(0x0001000100000100ULL) == 0x100 && frontBlack(0x0001000100000100ULL) == 1ULL << 48);
 
-// The terms that depend on the two pawn sets alone: islands, isolated,
-// backward and candidate pawns.
-int32_t pawnStructure(uint64_t whitepawns, uint64_t blackpawns) {
+// The part of the passers' value that reads no king: the rank values.
+int32_t passerRanks(uint64_t p, bool white) {
+    int32_t sum = 0;
+    for (; p; p &= p - 1) sum += tables::passerValue[(deBruijn(p & ~(p - 1)) >> 3) + (white ? 0 : 8)];
+    return sum;
+}
+
+// What depends on the two pawn sets alone: islands, isolated, backward and
+// candidate pawns, the front passers and their rank values.
+Board13::PawnEntry pawnEntry(uint64_t whitepawns, uint64_t blackpawns) {
     // Front fills: White's pawns with the squares ahead of them, Black's likewise.
     const uint64_t wfill = Board13::KSWhite(whitepawns);
     const uint64_t bfill = Board13::KSBlack(blackpawns);
@@ -144,7 +150,10 @@ int32_t pawnStructure(uint64_t whitepawns, uint64_t blackpawns) {
     const int32_t cw = candidates(whitepawns & ~wPassed & ~bfill, whitepawns, blackpawns, true);
     const int32_t cb = candidates(blackpawns & ~bPassed & ~wfill, blackpawns, whitepawns, false);
 
-    return cw - cb - 10 * s - 15 * i - 30 * k;
+    const uint64_t wFront = frontWhite(wPassed), bFront = frontBlack(bPassed);
+    const int32_t ranks = passerRanks(wFront, true) - passerRanks(bFront, false);
+
+    return {whitepawns, blackpawns, wFront | bFront, cw - cb - 10 * s - 15 * i - 30 * k + ranks};
 }
 
 // Slot of a pair of pawn sets in the structure cache: the top bits of the
@@ -154,11 +163,6 @@ size_t pawnSlot(uint64_t whitepawns, uint64_t blackpawns) {
     constexpr int32_t shift = 64 - std::countr_zero(Board13::PawnEntries);
     const uint64_t h = whitepawns * 0x9E3779B97F4A7C15ULL ^ blackpawns * 0xC2B2AE3D27D4EB4FULL;
     return static_cast<size_t>(h >> shift);
-}
-
-Board13::PawnEntry pawnEntry(uint64_t whitepawns, uint64_t blackpawns) {
-    return {whitepawns, blackpawns, passedWhite(whitepawns, Board13::KSBlack(blackpawns)),
-            passedBlack(blackpawns, Board13::KSWhite(whitepawns)), pawnStructure(whitepawns, blackpawns)};
 }
 
 }  // namespace
@@ -175,8 +179,16 @@ int32_t Board13::evalPawn(int32_t colour) const {
     PawnEntry& slot = pawncache[pawnSlot(whitepawns, blackpawns)];
     if (slot.white != whitepawns || slot.black != blackpawns) slot = pawnEntry(whitepawns, blackpawns);
 
-    const int32_t pw = evalPassedPawns(slot.whitePassed, White, colour);
-    const int32_t pb = evalPassedPawns(slot.blackPassed, Black, colour);
-
-    return slot.score + pw - pb;
+    // A passer of either side gains 3 for each step the black king is
+    // farther from it than the white king.
+    const int32_t wk = moveBitpos(whitekingpos) & 63, bk = moveBitpos(blackkingpos) & 63;
+    int32_t steps = 0;
+    for (uint64_t p = slot.passers; p; p &= p - 1) {
+        const int32_t q = std::countr_zero(p);  // p is not 0: one bit-scan instruction
+        steps += evalbits::distances[bk][q] - evalbits::distances[wk][q];
+    }
+    int32_t r = slot.score + 3 * steps;
+    if ((blackpieces & -8) == 0) r += passerRaces(slot.passers & whitepawns, true, bk, colour);
+    if ((whitepieces & -8) == 0) r -= passerRaces(slot.passers & blackpawns, false, wk, colour);
+    return r;
 }
