@@ -50,30 +50,22 @@ constexpr uint64_t onFiles(int32_t fileset) { return static_cast<uint64_t>(files
 // file, at least as many own pawns level or behind on the neighbour files as
 // enemy pawns ahead on them, and at least as many defenders as attackers.
 int32_t candidates(uint64_t set, uint64_t own, uint64_t enemy, bool white) {
+    // Defenders and attackers, one set per diagonal, for all pawns at once:
+    // more attackers than defenders is two against fewer, or one against none.
+    const uint64_t d1 = white ? (own >> 7) & NotFileA : (own << 7) & NotFileH;
+    const uint64_t d2 = white ? (own >> 9) & NotFileH : (own << 9) & NotFileA;
+    const uint64_t a1 = white ? (enemy << 7) & NotFileH : (enemy >> 7) & NotFileA;
+    const uint64_t a2 = white ? (enemy << 9) & NotFileA : (enemy >> 9) & NotFileH;
+    set &= ~((a1 & a2 & ~(d1 & d2)) | ((a1 | a2) & ~(d1 | d2)));
     int32_t sum = 0;
-    while (set) {
-        uint64_t bit = set & ~(set - 1);
-        set ^= bit;
-        int32_t q = deBruijn(bit);
-        int32_t r = q >> 3;
-        uint64_t nf = neighbourFiles(q);
-        uint64_t behind, ahead, defenders, attackers;
-        if (white) {
-            behind = rowsFrom(r);
-            ahead = rowsBefore(r);
-            defenders = ((bit << 7) & NotFileH) | ((bit << 9) & NotFileA);
-            attackers = ((bit >> 7) & NotFileA) | ((bit >> 9) & NotFileH);
-        } else {
-            behind = rowsUpTo(r);
-            ahead = ~behind;
-            defenders = ((bit >> 7) & NotFileA) | ((bit >> 9) & NotFileH);
-            attackers = ((bit << 7) & NotFileH) | ((bit << 9) & NotFileA);
-        }
-        int32_t supporters = popCount(own & nf & behind);
-        int32_t opponents = popCount(enemy & nf & ahead);
-        int32_t ok = (1 - isGT(opponents, supporters)) &
-                     (1 - isGT(popCount(enemy & attackers), popCount(own & defenders)));
-        sum += select(ok, 0, tables::candidateValue[r + (white ? 0 : 8)]);
+    for (; set; set &= set - 1) {
+        const int32_t q = std::countr_zero(set);  // set is not 0: one bit-scan instruction
+        const int32_t r = q >> 3;
+        const uint64_t nf = neighbourFiles(q);
+        const uint64_t behind = white ? rowsFrom(r) : rowsUpTo(r);
+        const int32_t supporters = popCount(own & nf & behind);
+        const int32_t opponents = popCount(enemy & nf & ~behind);
+        sum += select(1 - isGT(opponents, supporters), 0, tables::candidateValue[r + (white ? 0 : 8)]);
     }
     return sum;
 }
