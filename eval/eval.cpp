@@ -2,6 +2,7 @@
 // advance and the bare-king flags are what the last generations left on the
 // board, and the history mobility comes from the two nodes above, so the
 // score of a position depends on the path that reached it.
+#include <array>
 #include <random>
 
 #include "eval/bitops.h"
@@ -20,6 +21,18 @@ constexpr int32_t pieceCount(int32_t count) {
 }
 
 constexpr int32_t bishopPair(int32_t count) { return select(isGT((count >> 6) & 3, 1), 0, 25); }
+
+// 50 a piece and the bishop pair of one side, queens left out: the knight,
+// bishop and rook fields sit in bits 4-11 of the count word, so one lookup
+// by those bits stands for the shifts and masks of both terms.
+constexpr int32_t minorsAndRooks(int32_t count) { return 50 * (pieceCount(count) - (count >> 14)) + bishopPair(count); }
+inline constexpr std::array<int16_t, 256> pieceTerms = [] {
+    std::array<int16_t, 256> t{};
+    for (int32_t i = 0; i < 256; i++) t[i] = static_cast<int16_t>(minorsAndRooks(i << 4));
+    return t;
+}();
+constexpr int32_t pieceTerm(int32_t count) { return pieceTerms[(count >> 4) & 0xFF] + 50 * (count >> 14); }
+static_assert(pieceTerm(0x4000 | 0x800 | 0x80 | 0x10) == 50 * 6 + 25 && pieceTerm(0xFFFF) == 50 * 12 + 25);
 
 constexpr bool loneMinor(int32_t count) { return count == 16 || count == 64; }
 
@@ -45,14 +58,13 @@ int32_t Game14::Eval(int32_t c) {
             k = between - (absv(4 - bf) + absv(4 - br));
     }
 
-    const int32_t n = pieceCount(wp) - pieceCount(bp);
     const bool bOnly = (bp & -8) == 0;
     const bool wOnly = (wp & -8) == 0;
 
     const int32_t h =
         bits::sub32(getHistory(historyindex - 2, MOBILITY), getHistory(historyindex - 1, MOBILITY)) / 2;
 
-    const int32_t w = 50 * n + bishopPair(wp) - bishopPair(bp) - b.evalcastle() + b.material + b.evalPawn(c) +
+    const int32_t w = pieceTerm(wp) - pieceTerm(bp) - b.evalcastle() + b.material + b.evalPawn(c) +
                       b.evalKing() + b.evalOpening() - 16 * k + bits::sub32(b.whitemat, b.blackmat) / 16 +
                       b.wpawneval - b.bpawneval;
 
