@@ -70,21 +70,25 @@ int32_t Game14::Eval(int32_t c) {
 
     int32_t e = white ? h + w : h - w;
 
-    // Pure pawn endings: a clear lead is worth more, since it usually queens.
-    if (bOnly && wOnly) {
-        if (e > 50)
-            e += 150;
-        else if (e < -50)
-            e -= 150;
-    }
-    const bool ownOnly = white ? wOnly : bOnly, oppOnly = white ? bOnly : wOnly;
-    if (oppOnly && !ownOnly) e += 50;
-    if (ownOnly && !oppOnly) e -= 50;
+    // The rules for a side with nothing but pawns; while both sides have a
+    // piece none of them applies (a lone pawn is such a side too).
+    if (bOnly || wOnly) {
+        // Pure pawn endings: a clear lead is worth more, since it usually queens.
+        if (bOnly && wOnly) {
+            if (e > 50)
+                e += 150;
+            else if (e < -50)
+                e -= 150;
+        }
+        const bool ownOnly = white ? wOnly : bOnly, oppOnly = white ? bOnly : wOnly;
+        if (oppOnly && !ownOnly) e += 50;
+        if (ownOnly && !oppOnly) e -= 50;
 
-    // A lone knight or bishop cannot win against a lone pawn; keep the score
-    // next to the draw, leaning to the pawn side.
-    if (loneMinor(wp) && bp == 1) e = white ? -1 : 1;
-    if (loneMinor(bp) && wp == 1) e = white ? 1 : -1;
+        // A lone knight or bishop cannot win against a lone pawn; keep the
+        // score next to the draw, leaning to the pawn side.
+        if (loneMinor(wp) && bp == 1) e = white ? -1 : 1;
+        if (loneMinor(bp) && wp == 1) e = white ? 1 : -1;
+    }
 
     if (e == 0) return 1;  // 0 is kept for draws
     if (MAXMOVES != 0) e += std::uniform_int_distribution<int32_t>(-3, 2)(noise);
