@@ -1,5 +1,7 @@
 // King shelter, development, castling rights and the material draw test.
 // All terms are from White's point of view.
+#include <array>
+
 #include "board/Board13.h"
 
 namespace {
@@ -57,11 +59,15 @@ int32_t Board13::evalOpening() {
     return r;
 }
 
-// 50 when only White may still castle, -50 when only Black may.
+// 50 when only White may still castle, -50 when only Black may: a lookup
+// by the four castling bits.
 int32_t Board13::evalcastle() const {
-    int32_t w = (boardflags & (WhiteCanCastleLong | WhiteCanCastleShort)) != 0;
-    int32_t b = (boardflags & (BlackCanCastleLong | BlackCanCastleShort)) != 0;
-    return 50 * (w - b);
+    constexpr std::array<int8_t, 16> byRights = [] {
+        std::array<int8_t, 16> t{};
+        for (int32_t f = 0; f < 16; f++) t[f] = static_cast<int8_t>(50 * (((f & 3) != 0) - ((f & 12) != 0)));
+        return t;
+    }();
+    return byRights[boardflags & (WhiteCanCastleLong | WhiteCanCastleShort | BlackCanCastleLong | BlackCanCastleShort)];
 }
 
 // Neither side can mate: each has nothing, one knight or one bishop.
