@@ -61,8 +61,17 @@ int32_t Game14::Eval(int32_t c) {
     const bool bOnly = (bp & -8) == 0;
     const bool wOnly = (wp & -8) == 0;
 
-    const int32_t h =
-        bits::sub32(getHistory(historyindex - 2, MOBILITY), getHistory(historyindex - 1, MOBILITY)) / 2;
+    // Mobility two nodes up minus one node up; both entries are in range
+    // but near the ends of the history, so one test covers both.
+    const int32_t g = historyindex - 2;
+    int32_t mobility;
+    if (static_cast<uint32_t>(g) < static_cast<uint32_t>(Maxmovenumber - 1)) {
+        const int32_t* entry = &movehistory[static_cast<size_t>(g) * 8 + MOBILITY];
+        mobility = bits::sub32(entry[0], entry[8]);
+    } else {
+        mobility = bits::sub32(getHistory(g, MOBILITY), getHistory(g + 1, MOBILITY));
+    }
+    const int32_t h = mobility / 2;
 
     const int32_t w = pieceTerm(wp) - pieceTerm(bp) - b.evalcastle() + b.material + b.evalPawn(c) +
                       b.evalKing() + b.evalOpening() - 16 * k + bits::sub32(b.whitemat, b.blackmat) / 16 +
