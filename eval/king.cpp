@@ -8,6 +8,12 @@ namespace {
 
 constexpr int32_t E2 = 148, D2 = 147, E7 = 68, D7 = 67;
 
+inline constexpr std::array<int8_t, 16> castleTerms = [] {
+    std::array<int8_t, 16> t{};
+    for (int32_t f = 0; f < 16; f++) t[f] = static_cast<int8_t>(50 * (((f & 3) != 0) - ((f & 12) != 0)));
+    return t;
+}();
+
 }  // namespace
 
 // Pawn shield of a king that can no longer castle, while the opponent still
@@ -62,12 +68,7 @@ int32_t Board13::evalOpening() {
 // 50 when only White may still castle, -50 when only Black may: a lookup
 // by the four castling bits.
 int32_t Board13::evalcastle() const {
-    constexpr std::array<int8_t, 16> byRights = [] {
-        std::array<int8_t, 16> t{};
-        for (int32_t f = 0; f < 16; f++) t[f] = static_cast<int8_t>(50 * (((f & 3) != 0) - ((f & 12) != 0)));
-        return t;
-    }();
-    return byRights[boardflags & (WhiteCanCastleLong | WhiteCanCastleShort | BlackCanCastleLong | BlackCanCastleShort)];
+    return castleTerms[boardflags & (WhiteCanCastleLong | WhiteCanCastleShort | BlackCanCastleLong | BlackCanCastleShort)];
 }
 
 // Neither side can mate: each has nothing, one knight or one bishop.
