@@ -388,6 +388,7 @@ class Board13 : public BoardSummary {
 
     // ---- eval/ ----------------------------------------------------------------
     int32_t evalPawn(int32_t colour) const;
+    int32_t passerKingTerms(uint64_t passers, int32_t colour) const;
     int32_t evalKing() const;
     int32_t evalOpening();
     int32_t evalcastle() const;

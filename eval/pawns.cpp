@@ -171,16 +171,20 @@ int32_t Board13::evalPawn(int32_t colour) const {
     PawnEntry& slot = pawncache[pawnSlot(whitepawns, blackpawns)];
     if (slot.white != whitepawns || slot.black != blackpawns) slot = pawnEntry(whitepawns, blackpawns);
 
-    // A passer of either side gains 3 for each step the black king is
-    // farther from it than the white king.
+    return slot.passers == 0 ? slot.score : slot.score + passerKingTerms(slot.passers, colour);
+}
+
+// A passer of either side gains 3 for each step the black king is farther
+// from it than the white king; the race is run against a bare enemy.
+int32_t Board13::passerKingTerms(uint64_t passers, int32_t colour) const {
     const int32_t wk = moveBitpos(whitekingpos) & 63, bk = moveBitpos(blackkingpos) & 63;
     int32_t steps = 0;
-    for (uint64_t p = slot.passers; p; p &= p - 1) {
+    for (uint64_t p = passers; p; p &= p - 1) {
         const int32_t q = std::countr_zero(p);  // p is not 0: one bit-scan instruction
         steps += evalbits::distances[bk][q] - evalbits::distances[wk][q];
     }
-    int32_t r = slot.score + 3 * steps;
-    if ((blackpieces & -8) == 0) r += passerRaces(slot.passers & whitepawns, true, bk, colour);
-    if ((whitepieces & -8) == 0) r -= passerRaces(slot.passers & blackpawns, false, wk, colour);
+    int32_t r = 3 * steps;
+    if ((blackpieces & -8) == 0) r += passerRaces(passers & whitepawns, true, bk, colour);
+    if ((whitepieces & -8) == 0) r -= passerRaces(passers & blackpawns, false, wk, colour);
     return r;
 }
