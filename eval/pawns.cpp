@@ -10,7 +10,7 @@
 using evalbits::deBruijn;
 using evalbits::distance;
 using evalbits::isGT;
-using evalbits::popCount;
+using evalbits::sparseCount;
 using evalbits::select;
 
 namespace {
@@ -63,8 +63,8 @@ int32_t candidates(uint64_t set, uint64_t own, uint64_t enemy, bool white) {
         const int32_t r = q >> 3;
         const uint64_t nf = neighbourFiles(q);
         const uint64_t behind = white ? rowsFrom(r) : rowsUpTo(r);
-        const int32_t supporters = popCount(own & nf & behind);
-        const int32_t opponents = popCount(enemy & nf & ~behind);
+        const int32_t supporters = sparseCount(own & nf & behind);
+        const int32_t opponents = sparseCount(enemy & nf & ~behind);
         sum += select(1 - isGT(opponents, supporters), 0, tables::candidateValue[r + (white ? 0 : 8)]);
     }
     return sum;
@@ -127,7 +127,7 @@ Board13::PawnEntry pawnEntry(uint64_t whitepawns, uint64_t blackpawns) {
 
     const uint64_t wIsolated = whitepawns & onFiles(wf.isolated);
     const uint64_t bIsolated = blackpawns & onFiles(bf.isolated);
-    const int32_t i = popCount(wIsolated) - popCount(bIsolated);
+    const int32_t i = sparseCount(wIsolated) - sparseCount(bIsolated);
 
     // Backward: no own pawn level or behind on a neighbour file, file not
     // isolated, not blocked by an enemy pawn ahead, not an edge file.
@@ -135,7 +135,7 @@ Board13::PawnEntry pawnEntry(uint64_t whitepawns, uint64_t blackpawns) {
         ~(wfill >> 1) & ~(wfill << 1) & (whitepawns & ~wIsolated) & ~bfill & InnerFiles;
     const uint64_t bBackward =
         ~(bfill >> 1) & ~(bfill << 1) & (blackpawns & ~bIsolated) & ~wfill & InnerFiles;
-    const int32_t k = popCount(wBackward) - popCount(bBackward);
+    const int32_t k = sparseCount(wBackward) - sparseCount(bBackward);
 
     const uint64_t wPassed = passedWhite(whitepawns, bfill);
     const uint64_t bPassed = passedBlack(blackpawns, wfill);
