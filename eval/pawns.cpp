@@ -177,7 +177,8 @@ int32_t Board13::evalPawn(int32_t colour) const {
 // A passer of either side gains 3 for each step the black king is farther
 // from it than the white king; the race is run against a bare enemy.
 int32_t Board13::passerKingTerms(uint64_t passers, int32_t colour) const {
-    const int32_t wk = moveBitpos(whitekingpos) & 63, bk = moveBitpos(blackkingpos) & 63;
+    const int32_t wk = tables::bitOfSquare[whitekingpos & 255] & 63;
+    const int32_t bk = tables::bitOfSquare[blackkingpos & 255] & 63;
     int32_t steps = 0;
     for (uint64_t p = passers; p; p &= p - 1) {
         const int32_t q = std::countr_zero(p);  // p is not 0: one bit-scan instruction
