@@ -15,24 +15,25 @@ namespace {
 
 constexpr int32_t absv(int32_t v) { return v < 0 ? -v : v; }
 
-// Queens + rooks + bishops + knights of a packed count word.
-constexpr int32_t pieceCount(int32_t count) {
-    return (count >> 14) + ((count >> 10) & 3) + ((count >> 6) & 3) + ((count >> 4) & 3);
+// Rooks + bishops + knights of a packed count word (the queens, bits 14
+// up, are counted apart).
+constexpr int32_t minorsAndRooks(int32_t count) {
+    return ((count >> 10) & 3) + ((count >> 6) & 3) + ((count >> 4) & 3);
 }
 
 constexpr int32_t bishopPair(int32_t count) { return select(isGT((count >> 6) & 3, 1), 0, 25); }
 
-// 50 a piece and the bishop pair of one side, queens left out: the knight,
-// bishop and rook fields sit in bits 4-11 of the count word, so one lookup
-// by those bits stands for the shifts and masks of both terms.
-constexpr int32_t minorsAndRooks(int32_t count) { return 50 * (pieceCount(count) - (count >> 14)) + bishopPair(count); }
+// 50 a knight, bishop or rook, and the bishop pair, of one side: those
+// fields sit in bits 4-11 of the count word, so one lookup by those bits
+// stands for the shifts and masks of both terms.
 inline constexpr std::array<int16_t, 256> pieceTerms = [] {
     std::array<int16_t, 256> t{};
-    for (int32_t i = 0; i < 256; i++) t[i] = static_cast<int16_t>(minorsAndRooks(i << 4));
+    for (int32_t i = 0; i < 256; i++)
+        t[i] = static_cast<int16_t>(50 * minorsAndRooks(i << 4) + bishopPair(i << 4));
     return t;
 }();
-constexpr int32_t pieceTerm(int32_t count) { return pieceTerms[(count >> 4) & 0xFF] + 50 * (count >> 14); }
-static_assert(pieceTerm(0x4000 | 0x800 | 0x80 | 0x10) == 50 * 6 + 25 && pieceTerm(0xFFFF) == 50 * 12 + 25);
+constexpr int32_t pieceTerm(int32_t count) { return pieceTerms[(count >> 4) & 0xFF]; }
+static_assert(pieceTerm(0x4000 | 0x800 | 0x80 | 0x10) == 50 * 5 + 25 && pieceTerm(0xFFFF) == 50 * 9 + 25);
 
 constexpr bool loneMinor(int32_t count) { return count == 16 || count == 64; }
 
@@ -73,9 +74,10 @@ int32_t Game14::Eval(int32_t c) {
     }
     const int32_t h = mobility / 2;
 
-    const int32_t w = pieceTerm(wp) - pieceTerm(bp) - b.evalcastle() + b.material + b.evalPawn(c) +
-                      b.evalKing() + b.evalOpening() - 16 * k + bits::sub32(b.whitemat, b.blackmat) / 16 +
-                      b.wpawneval - b.bpawneval;
+    const int32_t queens = (wp >> 14) - (bp >> 14);
+    const int32_t w = pieceTerm(wp) - pieceTerm(bp) + 50 * queens - b.evalcastle() + b.material +
+                      b.evalPawn(c) + b.evalKing() + b.evalOpening() - 16 * k +
+                      bits::sub32(b.whitemat, b.blackmat) / 16 + b.wpawneval - b.bpawneval;
 
     int32_t e = white ? h + w : h - w;
 

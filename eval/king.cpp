@@ -45,8 +45,10 @@ constexpr std::array<Shield, 256> shields(bool white) {
     return t;
 }
 inline constexpr std::array<Shield, 256> whiteShields = shields(true), blackShields = shields(false);
-static_assert(whiteShields[Board13::WhiteKingHomePos].front == 7 && whiteShields[Board13::BlackKingRookPos].base == -10 &&
-              blackShields[Board13::WhiteKingRookPos].base == 30 && blackShields[Board13::BlackQueenRookPos].front == 3);
+static_assert(whiteShields[Board13::WhiteKingHomePos].front == 7 &&
+              whiteShields[Board13::BlackKingRookPos].base == -10 &&
+              blackShields[Board13::WhiteKingRookPos].base == 30 &&
+              blackShields[Board13::BlackQueenRookPos].front == 3);
 
 // Set bits of a value below 8, from a table of eight 2-bit counts.
 constexpr int32_t bits3(uint64_t x) { return static_cast<int32_t>((0xE994u >> (2 * x)) & 3); }
@@ -102,7 +104,8 @@ int32_t Board13::evalOpening() {
 // 50 when only White may still castle, -50 when only Black may: a lookup
 // by the four castling bits.
 int32_t Board13::evalcastle() const {
-    return castleTerms[boardflags & (WhiteCanCastleLong | WhiteCanCastleShort | BlackCanCastleLong | BlackCanCastleShort)];
+    return castleTerms[boardflags &
+                       (WhiteCanCastleLong | WhiteCanCastleShort | BlackCanCastleLong | BlackCanCastleShort)];
 }
 
 // Neither side can mate: each has nothing, one knight or one bishop.

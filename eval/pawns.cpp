@@ -10,8 +10,8 @@
 using evalbits::deBruijn;
 using evalbits::distance;
 using evalbits::isGT;
-using evalbits::sparseCount;
 using evalbits::select;
+using evalbits::sparseCount;
 
 namespace {
 
