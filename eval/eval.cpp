@@ -35,6 +35,16 @@ inline constexpr std::array<int16_t, 256> pieceTerms = [] {
 constexpr int32_t pieceTerm(int32_t count) { return pieceTerms[(count >> 4) & 0xFF]; }
 static_assert(pieceTerm(0x4000 | 0x800 | 0x80 | 0x10) == 50 * 5 + 25 && pieceTerm(0xFFFF) == 50 * 9 + 25);
 
+// Without pawns the side ahead brings its king to the other king and
+// drives that one off the centre. Black's point of view.
+int32_t kingChase(const Board13& b) {
+    const int32_t wf = b.whitekingpos & 7, wr = b.whitekingpos >> 4;
+    const int32_t bf = b.blackkingpos & 7, br = b.blackkingpos >> 4;
+    const int32_t between = absv(wf - bf) + absv(wr - br);
+    if (b.material < 0) return -between + absv(4 - wf) + absv(4 - wr);
+    return between - (absv(4 - bf) + absv(4 - br));
+}
+
 constexpr bool loneMinor(int32_t count) { return count == 16 || count == 64; }
 
 }  // namespace
@@ -44,20 +54,6 @@ int32_t Game14::Eval(int32_t c) {
 
     const int32_t wp = b.whitepieces, bp = b.blackpieces;
     const bool white = c == 0;
-
-    // Without pawns (or with all eight: the count spills into bit 3) the side
-    // ahead brings its king to the other king and drives that one off the
-    // centre. Black's point of view.
-    int32_t k = 0;
-    if ((wp & 7) == 0 && (bp & 7) == 0 && b.material != 0) {
-        const int32_t wf = b.whitekingpos & 7, wr = b.whitekingpos >> 4;
-        const int32_t bf = b.blackkingpos & 7, br = b.blackkingpos >> 4;
-        const int32_t between = absv(wf - bf) + absv(wr - br);
-        if (b.material < 0)
-            k = -between + absv(4 - wf) + absv(4 - wr);
-        else
-            k = between - (absv(4 - bf) + absv(4 - br));
-    }
 
     const bool bOnly = (bp & -8) == 0;
     const bool wOnly = (wp & -8) == 0;
@@ -75,9 +71,11 @@ int32_t Game14::Eval(int32_t c) {
     const int32_t h = mobility / 2;
 
     const int32_t queens = (wp >> 14) - (bp >> 14);
-    const int32_t w = pieceTerm(wp) - pieceTerm(bp) + 50 * queens - b.evalcastle() + b.material +
-                      b.evalPawn(c) + b.evalKing() + b.evalOpening() - 16 * k +
-                      bits::sub32(b.whitemat, b.blackmat) / 16 + b.wpawneval - b.bpawneval;
+    int32_t w = pieceTerm(wp) - pieceTerm(bp) + 50 * queens - b.evalcastle() + b.material + b.evalPawn(c) +
+                b.evalKing() + b.evalOpening() + bits::sub32(b.whitemat, b.blackmat) / 16 + b.wpawneval -
+                b.bpawneval;
+    // Without pawns (or with all eight: the count spills into bit 3).
+    if ((wp & 7) == 0 && (bp & 7) == 0 && b.material != 0) w -= 16 * kingChase(b);
 
     int32_t e = white ? h + w : h - w;
 
