@@ -393,7 +393,7 @@ class Board13 : public BoardSummary {
 
     // ---- eval/ ----------------------------------------------------------------
     int32_t evalPawn(int32_t colour) const;
-    int32_t evalPassedPawns(uint64_t p, int32_t colour, int32_t sidetomove) const;
+    int32_t passerKingTerms(uint64_t passers, int32_t colour) const;
     int32_t evalKing() const;
     int32_t evalOpening();
     int32_t evalcastle() const;
@@ -401,11 +401,12 @@ class Board13 : public BoardSummary {
 
     // Structure terms by pair of pawn sets (eval/pawns.cpp). The search
     // meets the same few structures over and over; the entry is exact, so
-    // the cache changes no score. The passed pawns of each side depend on
-    // the sets alone too; only their value reads the kings.
+    // the cache changes no score. The front passers of both sides and their
+    // rank values depend on the sets alone too; only the rest of their value
+    // reads the kings.
     struct PawnEntry {
         uint64_t white, black;
-        uint64_t whitePassed, blackPassed;
+        uint64_t passers;
         int32_t score;
     };
     static constexpr size_t PawnEntries = 16384;

@@ -24,6 +24,14 @@ constexpr int32_t popCount(uint64_t b) {
 #endif
 }
 
+// Number of set bits, one loop step a bit: cheaper than popCount for the
+// sets of a few pawns the structure terms count.
+constexpr int32_t sparseCount(uint64_t b) {
+    int32_t n = 0;
+    for (; b; b &= b - 1) n++;
+    return n;
+}
+
 // Bit index of a set with exactly one bit.
 constexpr int32_t deBruijn(uint64_t v) { return tables::magictable[(v * tables::magic) >> 58]; }
 
@@ -59,6 +67,7 @@ constexpr int32_t distance(int32_t a, int32_t b) { return distances[a & 63][b & 
 
 static_assert(popCount(0) == 0 && popCount(0xFFFFFFFFFFFFFFFFULL) == 64 &&
               popCount(0x8000000000000001ULL) == 2 && popCount(0x00FF00000000FF00ULL) == 16);
+static_assert(sparseCount(0) == 0 && sparseCount(0x8000000000000001ULL) == 2 && sparseCount(~0ULL) == 64);
 static_assert(deBruijn(1) == 0 && deBruijn(1ULL << 63) == 63 && deBruijn(1ULL << 36) == 36);
 static_assert(isGT(5, 4) == 1 && isGT(4, 4) == 0 && isGT(-3, 2) == 0 && isGT(65535, 0) == 1);
 static_assert(select(0, 7, -9) == 7 && select(1, 7, -9) == -9);

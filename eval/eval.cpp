@@ -2,6 +2,7 @@
 // advance and the bare-king flags are what the last generations left on the
 // board, and the history mobility comes from the two nodes above, so the
 // score of a position depends on the path that reached it.
+#include <array>
 #include <random>
 
 #include "eval/bitops.h"
@@ -14,12 +15,35 @@ namespace {
 
 constexpr int32_t absv(int32_t v) { return v < 0 ? -v : v; }
 
-// Queens + rooks + bishops + knights of a packed count word.
-constexpr int32_t pieceCount(int32_t count) {
-    return (count >> 14) + ((count >> 10) & 3) + ((count >> 6) & 3) + ((count >> 4) & 3);
+// Rooks + bishops + knights of a packed count word (the queens, bits 14
+// up, are counted apart).
+constexpr int32_t minorsAndRooks(int32_t count) {
+    return ((count >> 10) & 3) + ((count >> 6) & 3) + ((count >> 4) & 3);
 }
 
 constexpr int32_t bishopPair(int32_t count) { return select(isGT((count >> 6) & 3, 1), 0, 25); }
+
+// 50 a knight, bishop or rook, and the bishop pair, of one side: those
+// fields sit in bits 4-11 of the count word, so one lookup by those bits
+// stands for the shifts and masks of both terms.
+inline constexpr std::array<int16_t, 256> pieceTerms = [] {
+    std::array<int16_t, 256> t{};
+    for (int32_t i = 0; i < 256; i++)
+        t[i] = static_cast<int16_t>(50 * minorsAndRooks(i << 4) + bishopPair(i << 4));
+    return t;
+}();
+constexpr int32_t pieceTerm(int32_t count) { return pieceTerms[(count >> 4) & 0xFF]; }
+static_assert(pieceTerm(0x4000 | 0x800 | 0x80 | 0x10) == 50 * 5 + 25 && pieceTerm(0xFFFF) == 50 * 9 + 25);
+
+// Without pawns the side ahead brings its king to the other king and
+// drives that one off the centre. Black's point of view.
+int32_t kingChase(const Board13& b) {
+    const int32_t wf = b.whitekingpos & 7, wr = b.whitekingpos >> 4;
+    const int32_t bf = b.blackkingpos & 7, br = b.blackkingpos >> 4;
+    const int32_t between = absv(wf - bf) + absv(wr - br);
+    if (b.material < 0) return -between + absv(4 - wf) + absv(4 - wr);
+    return between - (absv(4 - bf) + absv(4 - br));
+}
 
 constexpr bool loneMinor(int32_t count) { return count == 16 || count == 64; }
 
@@ -31,48 +55,49 @@ int32_t Game14::Eval(int32_t c) {
     const int32_t wp = b.whitepieces, bp = b.blackpieces;
     const bool white = c == 0;
 
-    // Without pawns (or with all eight: the count spills into bit 3) the side
-    // ahead brings its king to the other king and drives that one off the
-    // centre. Black's point of view.
-    int32_t k = 0;
-    if ((wp & 7) == 0 && (bp & 7) == 0 && b.material != 0) {
-        const int32_t wf = b.whitekingpos & 7, wr = b.whitekingpos >> 4;
-        const int32_t bf = b.blackkingpos & 7, br = b.blackkingpos >> 4;
-        const int32_t between = absv(wf - bf) + absv(wr - br);
-        if (b.material < 0)
-            k = -between + absv(4 - wf) + absv(4 - wr);
-        else
-            k = between - (absv(4 - bf) + absv(4 - br));
-    }
-
-    const int32_t n = pieceCount(wp) - pieceCount(bp);
     const bool bOnly = (bp & -8) == 0;
     const bool wOnly = (wp & -8) == 0;
 
-    const int32_t h =
-        bits::sub32(getHistory(historyindex - 2, MOBILITY), getHistory(historyindex - 1, MOBILITY)) / 2;
+    // Mobility two nodes up minus one node up; both entries are in range
+    // but near the ends of the history, so one test covers both.
+    const int32_t g = historyindex - 2;
+    int32_t mobility;
+    if (static_cast<uint32_t>(g) < static_cast<uint32_t>(Maxmovenumber - 1)) {
+        const int32_t* entry = &movehistory[static_cast<size_t>(g) * 8 + MOBILITY];
+        mobility = bits::sub32(entry[0], entry[8]);
+    } else {
+        mobility = bits::sub32(getHistory(g, MOBILITY), getHistory(g + 1, MOBILITY));
+    }
+    const int32_t h = mobility / 2;
 
-    const int32_t w = 50 * n + bishopPair(wp) - bishopPair(bp) - b.evalcastle() + b.material + b.evalPawn(c) +
-                      b.evalKing() + b.evalOpening() - 16 * k + bits::sub32(b.whitemat, b.blackmat) / 16 +
-                      b.wpawneval - b.bpawneval;
+    const int32_t queens = (wp >> 14) - (bp >> 14);
+    int32_t w = pieceTerm(wp) - pieceTerm(bp) + 50 * queens - b.evalcastle() + b.material + b.evalPawn(c) +
+                b.evalKing() + b.evalOpening() + bits::sub32(b.whitemat, b.blackmat) / 16 + b.wpawneval -
+                b.bpawneval;
+    // Without pawns (or with all eight: the count spills into bit 3).
+    if ((wp & 7) == 0 && (bp & 7) == 0 && b.material != 0) w -= 16 * kingChase(b);
 
     int32_t e = white ? h + w : h - w;
 
-    // Pure pawn endings: a clear lead is worth more, since it usually queens.
-    if (bOnly && wOnly) {
-        if (e > 50)
-            e += 150;
-        else if (e < -50)
-            e -= 150;
-    }
-    const bool ownOnly = white ? wOnly : bOnly, oppOnly = white ? bOnly : wOnly;
-    if (oppOnly && !ownOnly) e += 50;
-    if (ownOnly && !oppOnly) e -= 50;
+    // The rules for a side with nothing but pawns; while both sides have a
+    // piece none of them applies (a lone pawn is such a side too).
+    if (bOnly || wOnly) {
+        // Pure pawn endings: a clear lead is worth more, since it usually queens.
+        if (bOnly && wOnly) {
+            if (e > 50)
+                e += 150;
+            else if (e < -50)
+                e -= 150;
+        }
+        const bool ownOnly = white ? wOnly : bOnly, oppOnly = white ? bOnly : wOnly;
+        if (oppOnly && !ownOnly) e += 50;
+        if (ownOnly && !oppOnly) e -= 50;
 
-    // A lone knight or bishop cannot win against a lone pawn; keep the score
-    // next to the draw, leaning to the pawn side.
-    if (loneMinor(wp) && bp == 1) e = white ? -1 : 1;
-    if (loneMinor(bp) && wp == 1) e = white ? 1 : -1;
+        // A lone knight or bishop cannot win against a lone pawn; keep the
+        // score next to the draw, leaning to the pawn side.
+        if (loneMinor(wp) && bp == 1) e = white ? -1 : 1;
+        if (loneMinor(bp) && wp == 1) e = white ? 1 : -1;
+    }
 
     if (e == 0) return 1;  // 0 is kept for draws
     if (MAXMOVES != 0) e += std::uniform_int_distribution<int32_t>(-3, 2)(noise);

@@ -10,8 +10,8 @@
 using evalbits::deBruijn;
 using evalbits::distance;
 using evalbits::isGT;
-using evalbits::popCount;
 using evalbits::select;
+using evalbits::sparseCount;
 
 namespace {
 
@@ -50,30 +50,22 @@ constexpr uint64_t onFiles(int32_t fileset) { return static_cast<uint64_t>(files
 // file, at least as many own pawns level or behind on the neighbour files as
 // enemy pawns ahead on them, and at least as many defenders as attackers.
 int32_t candidates(uint64_t set, uint64_t own, uint64_t enemy, bool white) {
+    // Defenders and attackers, one set per diagonal, for all pawns at once:
+    // more attackers than defenders is two against fewer, or one against none.
+    const uint64_t d1 = white ? (own >> 7) & NotFileA : (own << 7) & NotFileH;
+    const uint64_t d2 = white ? (own >> 9) & NotFileH : (own << 9) & NotFileA;
+    const uint64_t a1 = white ? (enemy << 7) & NotFileH : (enemy >> 7) & NotFileA;
+    const uint64_t a2 = white ? (enemy << 9) & NotFileA : (enemy >> 9) & NotFileH;
+    set &= ~((a1 & a2 & ~(d1 & d2)) | ((a1 | a2) & ~(d1 | d2)));
     int32_t sum = 0;
-    while (set) {
-        uint64_t bit = set & ~(set - 1);
-        set ^= bit;
-        int32_t q = deBruijn(bit);
-        int32_t r = q >> 3;
-        uint64_t nf = neighbourFiles(q);
-        uint64_t behind, ahead, defenders, attackers;
-        if (white) {
-            behind = rowsFrom(r);
-            ahead = rowsBefore(r);
-            defenders = ((bit << 7) & NotFileH) | ((bit << 9) & NotFileA);
-            attackers = ((bit >> 7) & NotFileA) | ((bit >> 9) & NotFileH);
-        } else {
-            behind = rowsUpTo(r);
-            ahead = ~behind;
-            defenders = ((bit >> 7) & NotFileA) | ((bit >> 9) & NotFileH);
-            attackers = ((bit << 7) & NotFileH) | ((bit << 9) & NotFileA);
-        }
-        int32_t supporters = popCount(own & nf & behind);
-        int32_t opponents = popCount(enemy & nf & ahead);
-        int32_t ok = (1 - isGT(opponents, supporters)) &
-                     (1 - isGT(popCount(enemy & attackers), popCount(own & defenders)));
-        sum += select(ok, 0, tables::candidateValue[r + (white ? 0 : 8)]);
+    for (; set; set &= set - 1) {
+        const int32_t q = std::countr_zero(set);  // set is not 0: one bit-scan instruction
+        const int32_t r = q >> 3;
+        const uint64_t nf = neighbourFiles(q);
+        const uint64_t behind = white ? rowsFrom(r) : rowsUpTo(r);
+        const int32_t supporters = sparseCount(own & nf & behind);
+        const int32_t opponents = sparseCount(enemy & nf & ~behind);
+        sum += select(1 - isGT(opponents, supporters), 0, tables::candidateValue[r + (white ? 0 : 8)]);
     }
     return sum;
 }
@@ -87,37 +79,43 @@ constexpr uint64_t passedBlack(uint64_t blackpawns, uint64_t wfill) {
     return blackpawns & ~((wfill >> 9) & NotFileH) & ~((wfill >> 7) & NotFileA) & ~wfill;
 }
 
-}  // namespace
-
-int32_t Board13::evalPassedPawns(uint64_t p, int32_t colour, int32_t sidetomove) const {
-    const bool white = colour == White;
-    const int32_t own = moveBitpos(white ? whitekingpos : blackkingpos);
-    const int32_t enemy = moveBitpos(white ? blackkingpos : whitekingpos);
-    const int32_t enemyOnlyPawns = ((white ? blackpieces : whitepieces) & -8) == 0;
-    const int32_t blackToMove = sidetomove != White;
+// The race of one side's front passers to the promotion square against the
+// enemy king: 700 for each one the king cannot catch. Only counted when the
+// enemy has nothing but pawns.
+int32_t passerRaces(uint64_t p, bool white, int32_t enemy, int32_t sidetomove) {
+    const int32_t blackToMove = sidetomove != Board13::White;
     int32_t sum = 0;
-    uint64_t rest = p;
-    while (rest) {
-        uint64_t bit = rest & ~(rest - 1);
-        rest ^= bit;
-        int32_t q = deBruijn(bit);
-        uint64_t file = FileA << (q & 7);
-        uint64_t front = white ? file & (bit - 1) : file & ((~0ULL << q) << 1);
-        if (p & front) continue;  // of doubled passers only the front one counts
-        sum += tables::passerValue[(q >> 3) + (white ? 0 : 8)] + 3 * (distance(q, enemy) - distance(q, own));
-        int32_t z = white ? (q & 7) : 56 + (q & 7);
-        int32_t escapes = white ? isGT(distance(enemy, z), distance(q, z) + blackToMove)
-                                : isGT(distance(enemy, z) + blackToMove, distance(q, z) + 1);
-        sum += select(escapes & enemyOnlyPawns, 0, 700);
+    for (; p; p &= p - 1) {
+        const int32_t q = deBruijn(p & ~(p - 1));
+        const int32_t z = white ? (q & 7) : 56 + (q & 7);
+        const int32_t escapes = white ? isGT(distance(enemy, z), distance(q, z) + blackToMove)
+                                      : isGT(distance(enemy, z) + blackToMove, distance(q, z) + 1);
+        sum += select(escapes, 0, 700);
     }
     return sum;
 }
 
-namespace {
+// Of doubled passers only the front one counts: White's is the lowest bit
+// of its file, Black's the highest.
+constexpr uint64_t frontWhite(uint64_t p) { return p & ~(Board13::KSBlack(p) << 8); }
+constexpr uint64_t frontBlack(uint64_t p) {
+    uint64_t f = p | p >> 8;
+    f |= f >> 16;
+    f |= f >> 32;
+    return p & ~(f >> 8);
+}
+static_assert(frontWhite(0x0001000100000100ULL) == 0x100 && frontBlack(0x0001000100000100ULL) == 1ULL << 48);
 
-// The terms that depend on the two pawn sets alone: islands, isolated,
-// backward and candidate pawns.
-int32_t pawnStructure(uint64_t whitepawns, uint64_t blackpawns) {
+// The part of the passers' value that reads no king: the rank values.
+int32_t passerRanks(uint64_t p, bool white) {
+    int32_t sum = 0;
+    for (; p; p &= p - 1) sum += tables::passerValue[(deBruijn(p & ~(p - 1)) >> 3) + (white ? 0 : 8)];
+    return sum;
+}
+
+// What depends on the two pawn sets alone: islands, isolated, backward and
+// candidate pawns, the front passers and their rank values.
+Board13::PawnEntry pawnEntry(uint64_t whitepawns, uint64_t blackpawns) {
     // Front fills: White's pawns with the squares ahead of them, Black's likewise.
     const uint64_t wfill = Board13::KSWhite(whitepawns);
     const uint64_t bfill = Board13::KSBlack(blackpawns);
@@ -129,7 +127,7 @@ int32_t pawnStructure(uint64_t whitepawns, uint64_t blackpawns) {
 
     const uint64_t wIsolated = whitepawns & onFiles(wf.isolated);
     const uint64_t bIsolated = blackpawns & onFiles(bf.isolated);
-    const int32_t i = popCount(wIsolated) - popCount(bIsolated);
+    const int32_t i = sparseCount(wIsolated) - sparseCount(bIsolated);
 
     // Backward: no own pawn level or behind on a neighbour file, file not
     // isolated, not blocked by an enemy pawn ahead, not an edge file.
@@ -137,25 +135,26 @@ int32_t pawnStructure(uint64_t whitepawns, uint64_t blackpawns) {
         ~(wfill >> 1) & ~(wfill << 1) & (whitepawns & ~wIsolated) & ~bfill & InnerFiles;
     const uint64_t bBackward =
         ~(bfill >> 1) & ~(bfill << 1) & (blackpawns & ~bIsolated) & ~wfill & InnerFiles;
-    const int32_t k = popCount(wBackward) - popCount(bBackward);
+    const int32_t k = sparseCount(wBackward) - sparseCount(bBackward);
 
     const uint64_t wPassed = passedWhite(whitepawns, bfill);
     const uint64_t bPassed = passedBlack(blackpawns, wfill);
     const int32_t cw = candidates(whitepawns & ~wPassed & ~bfill, whitepawns, blackpawns, true);
     const int32_t cb = candidates(blackpawns & ~bPassed & ~wfill, blackpawns, whitepawns, false);
 
-    return cw - cb - 10 * s - 15 * i - 30 * k;
+    const uint64_t wFront = frontWhite(wPassed), bFront = frontBlack(bPassed);
+    const int32_t ranks = passerRanks(wFront, true) - passerRanks(bFront, false);
+
+    return {whitepawns, blackpawns, wFront | bFront, cw - cb - 10 * s - 15 * i - 30 * k + ranks};
 }
 
-// Slot of a pair of pawn sets in the structure cache.
+// Slot of a pair of pawn sets in the structure cache: the top bits of the
+// products, the only ones every pawn square reaches.
 size_t pawnSlot(uint64_t whitepawns, uint64_t blackpawns) {
+    static_assert(std::has_single_bit(Board13::PawnEntries));
+    constexpr int32_t shift = 64 - std::countr_zero(Board13::PawnEntries);
     const uint64_t h = whitepawns * 0x9E3779B97F4A7C15ULL ^ blackpawns * 0xC2B2AE3D27D4EB4FULL;
-    return static_cast<size_t>(h >> 40) & (Board13::PawnEntries - 1);
-}
-
-Board13::PawnEntry pawnEntry(uint64_t whitepawns, uint64_t blackpawns) {
-    return {whitepawns, blackpawns, passedWhite(whitepawns, Board13::KSBlack(blackpawns)),
-            passedBlack(blackpawns, Board13::KSWhite(whitepawns)), pawnStructure(whitepawns, blackpawns)};
+    return static_cast<size_t>(h >> shift);
 }
 
 }  // namespace
@@ -172,8 +171,21 @@ int32_t Board13::evalPawn(int32_t colour) const {
     PawnEntry& slot = pawncache[pawnSlot(whitepawns, blackpawns)];
     if (slot.white != whitepawns || slot.black != blackpawns) slot = pawnEntry(whitepawns, blackpawns);
 
-    const int32_t pw = evalPassedPawns(slot.whitePassed, White, colour);
-    const int32_t pb = evalPassedPawns(slot.blackPassed, Black, colour);
+    return slot.passers == 0 ? slot.score : slot.score + passerKingTerms(slot.passers, colour);
+}
 
-    return slot.score + pw - pb;
+// A passer of either side gains 3 for each step the black king is farther
+// from it than the white king; the race is run against a bare enemy.
+int32_t Board13::passerKingTerms(uint64_t passers, int32_t colour) const {
+    const int32_t wk = tables::bitOfSquare[whitekingpos & 255] & 63;
+    const int32_t bk = tables::bitOfSquare[blackkingpos & 255] & 63;
+    int32_t steps = 0;
+    for (uint64_t p = passers; p; p &= p - 1) {
+        const int32_t q = std::countr_zero(p);  // p is not 0: one bit-scan instruction
+        steps += evalbits::distances[bk][q] - evalbits::distances[wk][q];
+    }
+    int32_t r = 3 * steps;
+    if ((blackpieces & -8) == 0) r += passerRaces(passers & whitepawns, true, bk, colour);
+    if ((whitepieces & -8) == 0) r -= passerRaces(passers & blackpawns, false, wk, colour);
+    return r;
 }
