@@ -219,14 +219,22 @@ class Game14 {
         int32_t c = 0;
         int32_t score = -32000;
         int32_t index = 0;
-        // Stages 2 and 5 once sorted: the next slot to hand out and the
-        // side's end marker.
-        int32_t captureAt = 0, captureEnd = 0;
-        int32_t quietAt = 0, quietEnd = 0;
 
        private:
-        // The next move of a sorted side from slot at, or 0 at its end.
-        int32_t handOut(int32_t& at, int32_t end, int32_t step);
+        // Copies the moves still on one side of the ply's region (step +2:
+        // the quiet side, value above the move; -2: the capture side, value
+        // below) into keys, stably and highest value first: handing them out
+        // in that order is exactly what repeated scans would do (a scan keeps
+        // the first of equal values). The list itself stays as it is: only
+        // the selector reads it from then on. Returns the slot of the side's
+        // end marker.
+        int32_t sortSide(int32_t first, int32_t step);
+        // The next sorted move, or 0 at the end.
+        int32_t handOut();
+        // The stage whose side keys holds (2 or 5), its next key and its
+        // last; keys[0] is a bound above every key.
+        int32_t sorted = 0, next = 0, count = 0;
+        uint64_t keys[Board13::Maxmoves / 2];
     };
 
     // Replies that refuted moves of one node, most frequent first.
