@@ -6,9 +6,10 @@
 //   search/game.cpp        construction, initGame, move input, history
 //   search/reporting.cpp   clock, time budget, polls, output lines, print
 //   search/driver.cpp      search (iterative deepening)
-//   search/alphabeta.cpp   alphaBeta, searchPoll, historyCredit and the
-//                          conditions of the selective steps not inline
-//   search/quiesce.cpp     Quiesc
+//   search/alphabeta.cpp   alphaBeta, fullWidth, searchPoll, historyCredit
+//                          and the conditions of the selective steps not
+//                          inline
+//   search/quiesce.cpp     Quiesc, quiesceCaptures
 //   here, inline           adjustMateScore, prefetchAfter and the simpler
 //                          conditions of the selective steps
 // Legality tests come from movegen/legality.h.
@@ -133,6 +134,13 @@ class Game14 {
     int32_t alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t colour, int32_t prevmove,
                       int8_t node, int32_t bonus, int32_t killer, int8_t nullmove);
     int32_t Quiesc(int32_t alpha, int32_t beta, int32_t colour, int32_t bonus);
+    // Quiescence after the stand-pat test: e is the static score.
+    int32_t quiesceCaptures(int32_t alpha, int32_t beta, int32_t colour, int32_t bonus, int32_t e);
+    // The node after its horizon test, with the check found at its entry
+    // and the depth it was entered with.
+    int32_t fullWidth(int32_t alpha, int32_t beta, int32_t depth, int32_t colour, int32_t prevmove,
+                      int8_t node, int32_t bonus, int32_t killer, int8_t nullmove, int32_t checkmove,
+                      int32_t quesc);
     // A mate score one ply nearer the root moves one point toward 0.
     static constexpr int32_t adjustMateScore(int32_t v) {
         return v < -31900 ? v + 1 : (v > 31900 ? v - 1 : v);

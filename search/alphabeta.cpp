@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "movegen/GenerationScope.h"
+#include "movegen/check.h"
 #include "movegen/legality.h"
 #include "platform/platform.h"
 #include "search/Game14.h"
@@ -87,9 +88,7 @@ bool Game14::searchPoll() {
 
 int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t colour, int32_t prevmove,
                           int8_t node, int32_t bonus, int32_t killer, int8_t nullmove) {
-    const int32_t h = historyindex;
     const bool root = b.ply == 0;
-    const int32_t side = colour >> 3;
 
     // 1. A mate already in hand at least this near makes the node moot.
     if (depth + alpha >= 31999) return alpha;
@@ -101,8 +100,8 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
     // check extension (never at the root, nor in hopeless windows).
     int32_t checkmove = 0;
     if (prevmove != 0) {
-        checkmove = b.isCheck(B::moveTo(prevmove), colour);
-        if (checkmove == 0) checkmove = b.isCheck(B::moveFrom(prevmove), colour);
+        checkmove = movegen::checkBy(b, B::moveTo(prevmove), colour);
+        if (checkmove == 0) checkmove = movegen::checkBy(b, B::moveFrom(prevmove), colour);
     }
     const bool check = checkmove != 0;
     if (check && ((!root && beta > -300) || depth == 0)) depth++;
@@ -117,6 +116,20 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
     // at the end of the move lists or of the history stops on the static
     // score.
     if (depth == 0 || (!check && b.ply > 60)) return Quiesc(alpha, beta, colour, bonus);
+    return fullWidth(alpha, beta, depth, colour, prevmove, node, bonus, killer, nullmove, checkmove, quesc);
+}
+
+// The rest of step 6 and steps 7 to the exit. Out of line: most nodes end
+// in quiescence, and their entry steps then run without this part's frame
+// and saved registers (measured).
+[[gnu::noinline]] int32_t Game14::fullWidth(int32_t alpha, int32_t beta, int32_t depth, int32_t colour,
+                                            int32_t prevmove, int8_t node, int32_t bonus, int32_t killer,
+                                            int8_t nullmove, int32_t checkmove, int32_t quesc) {
+    const int32_t h = historyindex;
+    const bool root = b.ply == 0;
+    const int32_t side = colour >> 3;
+    const bool check = checkmove != 0;
+
     if (b.ply >= B::Maxply || h + 1 >= Maxmovenumber) return bits::add32(Eval(colour), bonus);
 
     // 7. Frontier nodes, for the counters line.
@@ -301,7 +314,7 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
         }
 
         int32_t value;
-        if (b.isCheck(B::moveFrom(move), colour) != 0) {
+        if (movegen::checkBy(b, B::moveFrom(move), colour) != 0) {
             // 5. The move uncovered a line onto the own king.
             value = -32000;
         } else if (const bool repeated = ht.checkRepetition(b.hashLow, side);

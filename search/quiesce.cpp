@@ -17,8 +17,14 @@ int32_t Game14::Quiesc(int32_t alpha, int32_t beta, int32_t colour, int32_t bonu
         setHistory(h, LEGALS, 0);
         return e;
     }
-    if (e > alpha) alpha = e;
+    return quiesceCaptures(e > alpha ? e : alpha, beta, colour, bonus, e);
+}
 
+// Out of line: most quiescence nodes stand pat, and they then run without
+// this loop's frame and saved registers (measured).
+[[gnu::noinline]] int32_t Game14::quiesceCaptures(int32_t alpha, int32_t beta, int32_t colour, int32_t bonus,
+                                                  int32_t e) {
+    const int32_t h = historyindex;
     // Capture side only; a king capture means the move here was illegal.
     MoveSelector ms(*this, colour, 0);
     if (b.mate) {
