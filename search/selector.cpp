@@ -123,23 +123,24 @@ static_assert(sortKey(1, -1) < sortKey(0, 0) && sortKey(9, 0) < sortKey(0, 1));
 // Out of line: inlined into selectMove, its registers were saved at every
 // pick, not only at the one sort (measured).
 [[gnu::noinline]] int32_t Game14::MoveSelector::sortSide(int32_t first, int32_t step) {
-    const int32_t* list = g.b.movelist;
+    const int32_t* const list = g.b.movelist;
+    const int32_t* slot = list + first;
     const int32_t valueAt = step > 0 ? 1 : -1;
     // Above every key, so the insertion needs no bound test.
     keys[0] = ~uint64_t{0};
-    int32_t n = 0, p = first;
-    for (int32_t m; (m = list[p]) != 0; p += step) {
+    uint64_t* last = keys;
+    for (int32_t m; (m = *slot) != 0; slot += step) {
         if (m == 1) continue;
-        const uint64_t key = sortKey(m, list[p + valueAt]);
+        const uint64_t key = sortKey(m, slot[valueAt]);
         // Below this lies every key of a lower value, and only those.
         const uint64_t floor = key & ~uint64_t{0xFFFFFFFF};
-        int32_t i = ++n;
-        for (; keys[i - 1] < floor; i--) keys[i] = keys[i - 1];
-        keys[i] = key;
+        uint64_t* at = ++last;
+        for (; at[-1] < floor; at--) *at = at[-1];
+        *at = key;
     }
     next = 1;
-    count = n;
-    return p;
+    count = static_cast<int32_t>(last - keys);
+    return static_cast<int32_t>(slot - list);
 }
 
 int32_t Game14::MoveSelector::handOut() {
