@@ -110,6 +110,10 @@ class Game14 {
     int32_t getHistory(int32_t index, int slot) const {
         return (index >= 0 && index < Maxmovenumber) ? movehistory[static_cast<size_t>(index) * 8 + slot] : 0;
     }
+    // The slots of entry index, unchecked: for the search's own entries,
+    // which its guard against the end of the history keeps in range
+    // (historyindex is never negative).
+    int32_t* historyEntry(int32_t index) { return movehistory.data() + static_cast<size_t>(index) * 8; }
     void clearHistory(int32_t index) {
         for (int s = 0; s < 8; s++) setHistory(index, s, 0);
     }

@@ -131,6 +131,9 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
     const bool check = checkmove != 0;
 
     if (b.ply >= B::Maxply || h + 1 >= Maxmovenumber) return bits::add32(Eval(colour), bonus);
+    // This node's entry and its child's, in range past the guard.
+    int32_t* const entry = historyEntry(h);
+    int32_t* const childEntry = entry + 8;
 
     // 7. Frontier nodes, for the counters line.
     if (depth == 1 && quesc != 0 && nullmove == 0) fullnodes++;
@@ -151,15 +154,15 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
             pondermove = 0;
         }
         if (ht.hashok) {
-            setHistory(h, BEST, hashmove);
-            setHistory(h, LEGALS, 0);
+            entry[BEST] = hashmove;
+            entry[LEGALS] = 0;
             return hashscore;
         }
         if (hashscore > 31900 && ht.f == HashTable6::EXACT) {
             // An exact mate stored too shallow still bounds the node.
             if (hashscore >= beta) {
-                setHistory(h, BEST, hashmove);
-                setHistory(h, LEGALS, 0);
+                entry[BEST] = hashmove;
+                entry[LEGALS] = 0;
                 return hashscore;
             }
             if (hashscore > alpha) alpha = hashscore - 1;
@@ -195,23 +198,23 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
             const int32_t flags = b.boardflags;
             b.epsquare = 0;
             b.ghostking = 0;
-            setHistory(h, ACTUAL, 0);
+            entry[ACTUAL] = 0;
             historyindex = h + 1;
             value = -alphaBeta(-beta, -beta + 1, depth - 2 - (depth >> 2), 8 - colour, 0, ALPHANODE, -bonus,
                                0, bits::inc8(nullmove));
             historyindex = h;
-            setHistory(h, ACTUAL, 0);
+            entry[ACTUAL] = 0;
             b.boardflags = flags;
         }
         // The opponent's best reply to passing is a good killer here.
-        if (hashmove2 == 0) hashmove2 = getHistory(h + 1, BEST);
+        if (hashmove2 == 0) hashmove2 = childEntry[BEST];
         if (value >= beta) {
             if (debug) {
                 platform::writeLine("info string Nullmove; Eval:" + std::to_string(e));
                 printLine(b.ply, value, 0, depth, alpha, beta);
             }
-            setHistory(h, BEST, 0);
-            setHistory(h, LEGALS, 0);
+            entry[BEST] = 0;
+            entry[LEGALS] = 0;
             return beta;
         }
     }
@@ -235,7 +238,7 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
             alphaBeta(alpha, beta, depth - 2, colour, prevmove, node, bonus, 0, 0);
         }
         iidflag--;
-        hashmove = getHistory(h, BEST);
+        hashmove = entry[BEST];
         if (debug)
             platform::writeLine("info string IID end at depth " + std::to_string(depth) + ", best move is " +
                                 b.movePrint(hashmove) + ".");
@@ -299,7 +302,7 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
             qnodes++;
         else
             counter++;
-        setHistory(h, ACTUAL, move);
+        entry[ACTUAL] = move;
         historyindex = h + 1;
         movenumber++;
         const int32_t oldHigh = b.hashHigh, oldLow = b.hashLow;
@@ -322,7 +325,7 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
             // 6. Draw by repetition, fifty moves or bare material. A mark the
             // probe has just set belongs to no line: take it back.
             if (!repeated) ht.clearRepetition(b.hashLow, side);
-            setHistory(h + 1, BEST, 0);
+            childEntry[BEST] = 0;
             value = 0;
         } else {
             // 7. Search the move; after the first improvement a scout window.
@@ -340,7 +343,7 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
                 if (root && iidflag == 0) {
                     // The move is the new best: report it before the re-search.
                     bestmove = move;
-                    pondermove = getHistory(h + 1, BEST);
+                    pondermove = childEntry[BEST];
                     progressLine(depth, value, now() - starttime + 1, b.move2String(move));
                 }
                 value = -alphaBeta(-beta, -alpha, depth - 1, 8 - colour, move, newnode, -newbonus,
@@ -374,7 +377,7 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
 
         // 12. The move leaves the line.
         historyindex = h;
-        setHistory(h, ACTUAL, 0);
+        entry[ACTUAL] = 0;
 
         // 13. Search poll: unwind at once when the search must stop.
         if (searchPoll()) return 0;
@@ -410,7 +413,7 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
                     if (root && iidflag == 0) {
                         // A fail high at the root: the move is the answer.
                         bestmove = move;
-                        pondermove = getHistory(h + 1, BEST);
+                        pondermove = childEntry[BEST];
                         if (printflag || debug)
                             progressLine(depth, value, now() - starttime + 1, b.move2String(move));
                     }
@@ -424,7 +427,7 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
                     ht.hashStore(b.hashLow, b.hashHigh, best, maxval, bits::toInt8(depth), PVNODE, 0,
                                  depth + h);
                     bestmove = move;
-                    pondermove = getHistory(h + 1, BEST);
+                    pondermove = childEntry[BEST];
                     pvlenght = 0;
                     pv = collectPV(side);
                     if (printflag || debug) progressLine(depth, value, now() - starttime + 1, pv);
@@ -432,7 +435,7 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
             }
         } else {
             // 17. The child's refutation is a killer for the siblings.
-            const int32_t k = getHistory(h + 1, BEST);
+            const int32_t k = childEntry[BEST];
             if (k != 0) killers.insert(k, value);
         }
     }
@@ -445,7 +448,7 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
                      depth + h);
         if (prevmove != 0 && node != ALPHANODE && !B::moveIsCapture(best)) historyCredit(best, depth);
     }
-    setHistory(h, BEST, best);
-    setHistory(h, LEGALS, legalmoves);
+    entry[BEST] = best;
+    entry[LEGALS] = legalmoves;
     return maxval;
 }
