@@ -6,9 +6,9 @@
 //   search/game.cpp        construction, initGame, move input, history
 //   search/reporting.cpp   clock, time budget, polls, output lines, print
 //   search/driver.cpp      search (iterative deepening)
-//   search/alphabeta.cpp   alphaBeta, fullWidth, searchPoll, historyCredit
-//                          and the conditions of the selective steps not
-//                          inline
+//   search/alphabeta.cpp   alphaBeta, quiescenceReply, fullWidth,
+//                          searchPoll, historyCredit and the conditions of
+//                          the selective steps not inline
 //   search/quiesce.cpp     Quiesc, quiesceCaptures
 //   here, inline           adjustMateScore, prefetchAfter and the simpler
 //                          conditions of the selective steps
@@ -138,6 +138,12 @@ class Game14 {
     int32_t alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t colour, int32_t prevmove,
                       int8_t node, int32_t bonus, int32_t killer, int8_t nullmove);
     int32_t Quiesc(int32_t alpha, int32_t beta, int32_t colour, int32_t bonus);
+    // alphaBeta for a capture of quiescence: depth 0, an exact node, no
+    // killer, no null move before it.
+    int32_t quiescenceReply(int32_t alpha, int32_t beta, int32_t colour, int32_t prevmove, int32_t bonus);
+    // The entry steps of both, inline in each (search/alphabeta.cpp).
+    int32_t enterNode(int32_t alpha, int32_t beta, int32_t depth, int32_t colour, int32_t prevmove,
+                      int8_t node, int32_t bonus, int32_t killer, int8_t nullmove);
     // Quiescence after the stand-pat test: e is the static score.
     int32_t quiesceCaptures(int32_t alpha, int32_t beta, int32_t colour, int32_t bonus, int32_t e);
     // The node after its horizon test, with the check found at its entry

@@ -88,6 +88,19 @@ bool Game14::searchPoll() {
 
 int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t colour, int32_t prevmove,
                           int8_t node, int32_t bonus, int32_t killer, int8_t nullmove) {
+    return enterNode(alpha, beta, depth, colour, prevmove, node, bonus, killer, nullmove);
+}
+
+// Its own copy of the entry steps with the constants folded in: a capture
+// of quiescence is the most frequent node, and most end at its stand pat.
+int32_t Game14::quiescenceReply(int32_t alpha, int32_t beta, int32_t colour, int32_t prevmove,
+                                int32_t bonus) {
+    return enterNode(alpha, beta, 0, colour, prevmove, PVNODE, bonus, 0, 0);
+}
+
+[[gnu::always_inline]] inline int32_t Game14::enterNode(int32_t alpha, int32_t beta, int32_t depth,
+                                                        int32_t colour, int32_t prevmove, int8_t node,
+                                                        int32_t bonus, int32_t killer, int8_t nullmove) {
     const bool root = b.ply == 0;
 
     // 1. A mate already in hand at least this near makes the node moot.

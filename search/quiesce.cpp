@@ -43,7 +43,7 @@ int32_t Game14::Quiesc(int32_t alpha, int32_t beta, int32_t colour, int32_t bonu
         qnodes++;
         entry[ACTUAL] = move;
         historyindex = h + 1;
-        int32_t value = -alphaBeta(-beta, -alpha, 0, 8 - colour, move, PVNODE, -bonus, 0, 0);
+        int32_t value = -quiescenceReply(-beta, -alpha, 8 - colour, move, -bonus);
         value = adjustMateScore(value);
         // Unmade by hand, not by a MadeMove: here the fifty count stays as
         // the move set it (a capture's 0), as it always has; putting it back
