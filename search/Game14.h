@@ -221,6 +221,8 @@ class Game14 {
         MoveSelector(Game14& g, int32_t colour, int32_t unusedDepth);
 
         int32_t selectMove(int32_t hashmove, int32_t killer, int32_t depth);
+        // The same for quiescence (no stored move, no killer, depth 0).
+        int32_t selectCapture();
         int32_t nextBest(int32_t type);
         // Stage 2's and stage 5's picks: the order of nextBest(0) and
         // nextBest(1), from moves sorted once.

@@ -38,7 +38,7 @@ int32_t Game14::Quiesc(int32_t alpha, int32_t beta, int32_t colour, int32_t bonu
     const int32_t state = b.boardflags;
     int32_t best = 0;
     int32_t maxval = e;
-    for (int32_t move = ms.selectMove(0, 0, 0); move != 0; move = ms.selectMove(0, 0, 0)) {
+    for (int32_t move = ms.selectCapture(); move != 0; move = ms.selectCapture()) {
         b.doMove(move);
         qnodes++;
         entry[ACTUAL] = move;

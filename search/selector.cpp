@@ -184,6 +184,13 @@ int32_t Game14::MoveSelector::peekNext() const {
 
 // ---- Stages --------------------------------------------------------------------
 
+int32_t Game14::MoveSelector::selectCapture() {
+    // selectMove(0, 0, 0): no stored move, and the captures end the node.
+    searchstate = 2;
+    const int32_t m = nextCapture();
+    return m != 0 && score > -50 ? m : 0;
+}
+
 int32_t Game14::MoveSelector::selectMove(int32_t hashmove, int32_t killer, int32_t depth) {
     B& b = g.b;
     // Stage 0: the stored move first, wherever it sits in the list.

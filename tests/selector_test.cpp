@@ -185,10 +185,18 @@ TEST(Selector, QuiescenceHandsOutCapturesOnlyThenEnds) {
     const std::vector<int32_t> moves = drain(ms, 0, 0, 0);
     ASSERT_FALSE(moves.empty());
     for (int32_t m : moves) EXPECT_TRUE(B::moveIsCapture(m) || (m & B::promotionmask));
+    // The quiescence loop's own pick hands out the same moves in the same order.
+    Selector again(*e.game, B::White, 0);
+    std::vector<int32_t> picked;
+    for (int32_t m = again.selectCapture(); m != 0; m = again.selectCapture()) picked.push_back(m);
+    EXPECT_EQ(picked, moves);
+    EXPECT_EQ(again.selectCapture(), 0);
     // Without captures the first call ends the node.
     e.fen("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
     Selector quiet(*e.game, B::White, 0);
     EXPECT_EQ(quiet.selectMove(0, 0, 0), 0);
+    Selector none(*e.game, B::White, 0);
+    EXPECT_EQ(none.selectCapture(), 0);
 }
 
 TEST(Selector, AboveDepth99EverythingByScoreAndLosersNever) {
