@@ -140,16 +140,7 @@ bool HashTable6::checkRepetition(int32_t hashL, int32_t colour) {
     return slot == hashL;
 }
 
-void HashTable6::clearRepetition(int32_t hashL, int32_t colour) {
-    const int32_t n = mainmask & (hashL ^ sideMask(colour));
-    if (hashL == 0 || !mayHoldMark(n)) return;
-    if (pendingCount != 0 && pending[pendingCount - 1].n == n && pending[pendingCount - 1].key == hashL) {
-        // The newest mark, taken back before it was written.
-        pendingCount--;
-        repetitionMarks--;
-        markcount[n & markmask]--;
-        return;
-    }
+void HashTable6::clearWrittenRepetition(int32_t hashL, int32_t n) {
     flushPending();
     int32_t& slot = at(n)[REPETITION];
     if (slot == hashL) {
