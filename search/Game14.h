@@ -220,7 +220,13 @@ class Game14 {
         // Quiescence node: generates the capture side only.
         MoveSelector(Game14& g, int32_t colour, int32_t unusedDepth);
 
-        int32_t selectMove(int32_t hashmove, int32_t killer, int32_t depth);
+        // Inline while the quiet stage hands out the moves it has sorted;
+        // selectStage does the rest.
+        int32_t selectMove(int32_t hashmove, int32_t killer, int32_t depth) {
+            if (sorted == 5) return handOut();
+            return selectStage(hashmove, killer, depth);
+        }
+        int32_t selectStage(int32_t hashmove, int32_t killer, int32_t depth);
         // The same for quiescence (no stored move, no killer, depth 0).
         int32_t selectCapture();
         int32_t nextBest(int32_t type);
@@ -240,6 +246,15 @@ class Game14 {
         int32_t score = -32000;
         int32_t index = 0;
 
+        // A sorted entry holds the value, biased so that unsigned order is
+        // signed order, above the move (sortKey in search/selector.cpp).
+        static constexpr int32_t keyValue(uint64_t key) {
+            return static_cast<int32_t>(static_cast<uint32_t>(key >> 32) ^ 0x80000000u);
+        }
+        static constexpr int32_t keyMove(uint64_t key) {
+            return static_cast<int32_t>(static_cast<uint32_t>(key));
+        }
+
        private:
         // Copies the moves still on one side of the ply's region (step +2:
         // the quiet side, value above the move; -2: the capture side, value
@@ -250,7 +265,19 @@ class Game14 {
         // end marker.
         int32_t sortSide(int32_t first, int32_t step);
         // The next sorted move, or 0 at the end.
-        int32_t handOut();
+        int32_t handOut() {
+            // A scan hands out nothing that is not above -32000.
+            if (next <= count) {
+                const uint64_t key = keys[next];
+                if (keyValue(key) > -32000) {
+                    score = keyValue(key);
+                    next++;
+                    return keyMove(key);
+                }
+            }
+            score = -32000;
+            return 0;
+        }
         // The stage whose side keys holds (2 or 5), its next key and its
         // last; keys[0] is a bound above every key.
         int32_t sorted = 0, next = 0, count = 0;

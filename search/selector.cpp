@@ -111,11 +111,8 @@ constexpr uint64_t sortKey(int32_t move, int32_t value) {
     return static_cast<uint64_t>(static_cast<uint32_t>(value) ^ 0x80000000u) << 32 |
            static_cast<uint32_t>(move);
 }
-constexpr int32_t keyValue(uint64_t key) {
-    return static_cast<int32_t>(static_cast<uint32_t>(key >> 32) ^ 0x80000000u);
-}
-constexpr int32_t keyMove(uint64_t key) { return static_cast<int32_t>(static_cast<uint32_t>(key)); }
-static_assert(keyValue(sortKey(5, -32000)) == -32000 && keyMove(sortKey(-7, 3)) == -7);
+using Selector = Game14::MoveSelector;
+static_assert(Selector::keyValue(sortKey(5, -32000)) == -32000 && Selector::keyMove(sortKey(-7, 3)) == -7);
 static_assert(sortKey(1, -1) < sortKey(0, 0) && sortKey(9, 0) < sortKey(0, 1));
 
 }  // namespace
@@ -141,20 +138,6 @@ static_assert(sortKey(1, -1) < sortKey(0, 0) && sortKey(9, 0) < sortKey(0, 1));
     next = 1;
     count = static_cast<int32_t>(last - keys);
     return static_cast<int32_t>(slot - list);
-}
-
-int32_t Game14::MoveSelector::handOut() {
-    // A scan hands out nothing that is not above -32000.
-    if (next <= count) {
-        const uint64_t key = keys[next];
-        if (keyValue(key) > -32000) {
-            score = keyValue(key);
-            next++;
-            return keyMove(key);
-        }
-    }
-    score = -32000;
-    return 0;
 }
 
 // Stage 2: the captures, sorted at the first pick (a node has few).
@@ -191,7 +174,7 @@ int32_t Game14::MoveSelector::selectCapture() {
     return m != 0 && score > -50 ? m : 0;
 }
 
-int32_t Game14::MoveSelector::selectMove(int32_t hashmove, int32_t killer, int32_t depth) {
+int32_t Game14::MoveSelector::selectStage(int32_t hashmove, int32_t killer, int32_t depth) {
     B& b = g.b;
     // Stage 0: the stored move first, wherever it sits in the list.
     if (searchstate == 0) {
