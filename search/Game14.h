@@ -287,6 +287,10 @@ class Game14 {
     // Replies that refuted moves of one node, most frequent first.
     class Killers {
        public:
+        Killers() = default;
+        // An empty table after insert(first, 32000), without the call: the
+        // first slot holds first once (0 included, which keeps value 0).
+        explicit Killers(int32_t first) : killer1(first), val1(first != 0 ? 32000 : 0), count1(1) {}
         void insert(int32_t move, int32_t val);
         int32_t getBest() const { return killer1; }
 

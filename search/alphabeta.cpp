@@ -276,8 +276,7 @@ int32_t Game14::quiescenceReply(int32_t alpha, int32_t beta, int32_t colour, int
     int8_t legalmoves = 0;
     int32_t maxval = -32000;
     int32_t best = 0;
-    Killers killers;
-    killers.insert(hashmove2, 32000);
+    Killers killers(hashmove2);
 
     for (int32_t move = ms.selectMove(hashmove, killer, depth); move != 0;
          move = ms.selectMove(hashmove, killer, depth)) {
