@@ -117,8 +117,8 @@ static_assert(sortKey(1, -1) < sortKey(0, 0) && sortKey(9, 0) < sortKey(0, 1));
 
 }  // namespace
 
-// Out of line: inlined into selectMove, its registers were saved at every
-// pick, not only at the one sort (measured).
+// Out of line: inlined into the stage code, its registers were saved at
+// every pick, not only at the one sort (measured).
 [[gnu::noinline]] int32_t Game14::MoveSelector::sortSide(int32_t first, int32_t step) {
     const int32_t* const list = g.b.movelist;
     const int32_t* slot = list + first;
