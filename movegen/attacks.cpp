@@ -5,6 +5,7 @@
 #include <array>
 
 #include "board/Board13.h"
+#include "movegen/check.h"
 
 namespace {
 
@@ -41,43 +42,9 @@ constexpr std::array<Ray, 8> rays = {{{-17, Diagonals},
                                       {1, Orthogonals},
                                       {16, Orthogonals}}};
 
-constexpr bool kingsAdjacent(int32_t a, int32_t b) {
-    int32_t dr = (a >> 4) - (b >> 4);
-    int32_t df = (a & 15) - (b & 15);
-    return dr >= -1 && dr <= 1 && df >= -1 && df <= 1;
-}
-
 }  // namespace
 
-int32_t Board13::isCheck(int32_t pos, int32_t colour) const {
-    const int32_t p = squares[pos];
-    if ((p & 7) == 7) return kingsAdjacent(whitekingpos, blackkingpos) ? 1 : 0;
-    if (p == WhitePawn) {
-        if (blackkingpos == pos - 15 || blackkingpos == pos - 17)
-            return moveCreate(pos, blackkingpos, WhitePawn);
-        return 0;
-    }
-    if (p == BlackPawn) {
-        if (whitekingpos == pos + 15 || whitekingpos == pos + 17)
-            return moveCreate(pos, whitekingpos, BlackPawn);
-        return 0;
-    }
-    const int32_t king = colour == Black ? blackkingpos : whitekingpos;
-    const int32_t d = tables::attackdir[static_cast<size_t>(pos - king + 128)];
-    if (d == 0) return 0;
-    if ((p & 7) == 1) return d == 1 ? moveCreate(pos, king, p) : 0;
-    if (d == 1) return 0;
-    // Walk from the king so that a piece behind an emptied pos is found too.
-    const bool orth = d > 64;
-    const int32_t step = (d & 63) - 32;
-    int32_t s = king + step;
-    while (squares[s] == EmptySquare) s += step;
-    const int32_t q = squares[s];
-    if ((q & 7) == 7) return 0;
-    const int32_t kind = orth ? 12 : 10;
-    if (((q ^ colour) & kind) == kind) return moveCreate(s, king, q);
-    return 0;
-}
+int32_t Board13::isCheck(int32_t pos, int32_t colour) const { return movegen::checkBy(*this, pos, colour); }
 
 bool Board13::isAttack(int32_t pos, int32_t to) const {
     const int32_t p = squares[pos];

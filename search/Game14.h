@@ -6,9 +6,10 @@
 //   search/game.cpp        construction, initGame, move input, history
 //   search/reporting.cpp   clock, time budget, polls, output lines, print
 //   search/driver.cpp      search (iterative deepening)
-//   search/alphabeta.cpp   alphaBeta, searchPoll, historyCredit and the
-//                          conditions of the selective steps not inline
-//   search/quiesce.cpp     Quiesc
+//   search/alphabeta.cpp   alphaBeta, quiescenceReply, fullWidth,
+//                          searchPoll, historyCredit and the conditions of
+//                          the selective steps not inline
+//   search/quiesce.cpp     Quiesc, quiesceCaptures
 //   here, inline           adjustMateScore, prefetchAfter and the simpler
 //                          conditions of the selective steps
 // Legality tests come from movegen/legality.h.
@@ -109,6 +110,10 @@ class Game14 {
     int32_t getHistory(int32_t index, int slot) const {
         return (index >= 0 && index < Maxmovenumber) ? movehistory[static_cast<size_t>(index) * 8 + slot] : 0;
     }
+    // The slots of entry index, unchecked: for the search's own entries,
+    // which its guard against the end of the history keeps in range
+    // (historyindex is never negative).
+    int32_t* historyEntry(int32_t index) { return movehistory.data() + static_cast<size_t>(index) * 8; }
     void clearHistory(int32_t index) {
         for (int s = 0; s < 8; s++) setHistory(index, s, 0);
     }
@@ -133,6 +138,19 @@ class Game14 {
     int32_t alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t colour, int32_t prevmove,
                       int8_t node, int32_t bonus, int32_t killer, int8_t nullmove);
     int32_t Quiesc(int32_t alpha, int32_t beta, int32_t colour, int32_t bonus);
+    // alphaBeta for a capture of quiescence: depth 0, an exact node, no
+    // killer, no null move before it.
+    int32_t quiescenceReply(int32_t alpha, int32_t beta, int32_t colour, int32_t prevmove, int32_t bonus);
+    // The entry steps of both, inline in each (search/alphabeta.cpp).
+    int32_t enterNode(int32_t alpha, int32_t beta, int32_t depth, int32_t colour, int32_t prevmove,
+                      int8_t node, int32_t bonus, int32_t killer, int8_t nullmove);
+    // Quiescence after the stand-pat test: e is the static score.
+    int32_t quiesceCaptures(int32_t alpha, int32_t beta, int32_t colour, int32_t bonus, int32_t e);
+    // The node after its horizon test, with the check found at its entry
+    // and the depth it was entered with.
+    int32_t fullWidth(int32_t alpha, int32_t beta, int32_t depth, int32_t colour, int32_t prevmove,
+                      int8_t node, int32_t bonus, int32_t killer, int8_t nullmove, int32_t checkmove,
+                      int32_t quesc);
     // A mate score one ply nearer the root moves one point toward 0.
     static constexpr int32_t adjustMateScore(int32_t v) {
         return v < -31900 ? v + 1 : (v > 31900 ? v - 1 : v);
@@ -202,7 +220,15 @@ class Game14 {
         // Quiescence node: generates the capture side only.
         MoveSelector(Game14& g, int32_t colour, int32_t unusedDepth);
 
-        int32_t selectMove(int32_t hashmove, int32_t killer, int32_t depth);
+        // Inline while the quiet stage hands out the moves it has sorted;
+        // selectStage does the rest.
+        int32_t selectMove(int32_t hashmove, int32_t killer, int32_t depth) {
+            if (sorted == 5) return handOut();
+            return selectStage(hashmove, killer, depth);
+        }
+        int32_t selectStage(int32_t hashmove, int32_t killer, int32_t depth);
+        // The same for quiescence (no stored move, no killer, depth 0).
+        int32_t selectCapture();
         int32_t nextBest(int32_t type);
         // Stage 2's and stage 5's picks: the order of nextBest(0) and
         // nextBest(1), from moves sorted once.
@@ -219,19 +245,52 @@ class Game14 {
         int32_t c = 0;
         int32_t score = -32000;
         int32_t index = 0;
-        // Stages 2 and 5 once sorted: the next slot to hand out and the
-        // side's end marker.
-        int32_t captureAt = 0, captureEnd = 0;
-        int32_t quietAt = 0, quietEnd = 0;
+
+        // A sorted entry holds the value, biased so that unsigned order is
+        // signed order, above the move (sortKey in search/selector.cpp).
+        static constexpr int32_t keyValue(uint64_t key) {
+            return static_cast<int32_t>(static_cast<uint32_t>(key >> 32) ^ 0x80000000u);
+        }
+        static constexpr int32_t keyMove(uint64_t key) {
+            return static_cast<int32_t>(static_cast<uint32_t>(key));
+        }
 
        private:
-        // The next move of a sorted side from slot at, or 0 at its end.
-        int32_t handOut(int32_t& at, int32_t end, int32_t step);
+        // Copies the moves still on one side of the ply's region (step +2:
+        // the quiet side, value above the move; -2: the capture side, value
+        // below) into keys, stably and highest value first: handing them out
+        // in that order is exactly what repeated scans would do (a scan keeps
+        // the first of equal values). The list itself stays as it is: only
+        // the selector reads it from then on. Returns the slot of the side's
+        // end marker.
+        int32_t sortSide(int32_t first, int32_t step);
+        // The next sorted move, or 0 at the end.
+        int32_t handOut() {
+            // A scan hands out nothing that is not above -32000.
+            if (next <= count) {
+                const uint64_t key = keys[next];
+                if (keyValue(key) > -32000) {
+                    score = keyValue(key);
+                    next++;
+                    return keyMove(key);
+                }
+            }
+            score = -32000;
+            return 0;
+        }
+        // The stage whose side keys holds (2 or 5), its next key and its
+        // last; keys[0] is a bound above every key.
+        int32_t sorted = 0, next = 0, count = 0;
+        uint64_t keys[Board13::Maxmoves / 2];
     };
 
     // Replies that refuted moves of one node, most frequent first.
     class Killers {
        public:
+        Killers() = default;
+        // An empty table after insert(first, 32000), without the call: the
+        // first slot holds first once (0 included, which keeps value 0).
+        explicit Killers(int32_t first) : killer1(first), val1(first != 0 ? 32000 : 0), count1(1) {}
         void insert(int32_t move, int32_t val);
         int32_t getBest() const { return killer1; }
 

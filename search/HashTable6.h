@@ -58,7 +58,20 @@ class HashTable6 {
         __builtin_prefetch(t);
         __builtin_prefetch(t + 2 * WORDS);
     }
-    void clearRepetition(int32_t hashL, int32_t colour);
+    // Inline up to the newest pending mark, which is what the search takes
+    // back nearly every time.
+    void clearRepetition(int32_t hashL, int32_t colour) {
+        const int32_t n = mainmask & (hashL ^ sideMask(colour));
+        if (hashL == 0 || !mayHoldMark(n)) return;
+        if (pendingCount != 0 && pending[pendingCount - 1].n == n && pending[pendingCount - 1].key == hashL) {
+            // The newest mark, taken back before it was written.
+            pendingCount--;
+            repetitionMarks--;
+            markcount[n & markmask]--;
+            return;
+        }
+        clearWrittenRepetition(hashL, n);
+    }
     void clearRepetitionAll();
 
     int32_t sideMask(int32_t colour) const { return colour == 0 ? WHITEHASH : BLACKHASH; }
@@ -138,6 +151,9 @@ class HashTable6 {
     bool mayHoldMark(int32_t n) const { return !markcountValid || markcount[n & markmask] != 0; }
     void clearMarkCounts();
     void flushPending();
+    // clearRepetition past the pending marks: the mark of hashL in slot n,
+    // which may hold one.
+    void clearWrittenRepetition(int32_t hashL, int32_t n);
 };
 
 static_assert(HashTable6::WORDS * sizeof(int32_t) * 4 == 128, "a bucket is 128 bytes");

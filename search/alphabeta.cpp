@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "movegen/GenerationScope.h"
+#include "movegen/check.h"
 #include "movegen/legality.h"
 #include "platform/platform.h"
 #include "search/Game14.h"
@@ -87,9 +88,20 @@ bool Game14::searchPoll() {
 
 int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t colour, int32_t prevmove,
                           int8_t node, int32_t bonus, int32_t killer, int8_t nullmove) {
-    const int32_t h = historyindex;
+    return enterNode(alpha, beta, depth, colour, prevmove, node, bonus, killer, nullmove);
+}
+
+// Its own copy of the entry steps with the constants folded in: a capture
+// of quiescence is the most frequent node, and most end at its stand pat.
+int32_t Game14::quiescenceReply(int32_t alpha, int32_t beta, int32_t colour, int32_t prevmove,
+                                int32_t bonus) {
+    return enterNode(alpha, beta, 0, colour, prevmove, PVNODE, bonus, 0, 0);
+}
+
+[[gnu::always_inline]] inline int32_t Game14::enterNode(int32_t alpha, int32_t beta, int32_t depth,
+                                                        int32_t colour, int32_t prevmove, int8_t node,
+                                                        int32_t bonus, int32_t killer, int8_t nullmove) {
     const bool root = b.ply == 0;
-    const int32_t side = colour >> 3;
 
     // 1. A mate already in hand at least this near makes the node moot.
     if (depth + alpha >= 31999) return alpha;
@@ -101,8 +113,8 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
     // check extension (never at the root, nor in hopeless windows).
     int32_t checkmove = 0;
     if (prevmove != 0) {
-        checkmove = b.isCheck(B::moveTo(prevmove), colour);
-        if (checkmove == 0) checkmove = b.isCheck(B::moveFrom(prevmove), colour);
+        checkmove = movegen::checkBy(b, B::moveTo(prevmove), colour);
+        if (checkmove == 0) checkmove = movegen::checkBy(b, B::moveFrom(prevmove), colour);
     }
     const bool check = checkmove != 0;
     if (check && ((!root && beta > -300) || depth == 0)) depth++;
@@ -117,7 +129,24 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
     // at the end of the move lists or of the history stops on the static
     // score.
     if (depth == 0 || (!check && b.ply > 60)) return Quiesc(alpha, beta, colour, bonus);
+    return fullWidth(alpha, beta, depth, colour, prevmove, node, bonus, killer, nullmove, checkmove, quesc);
+}
+
+// The rest of step 6 and steps 7 to the exit. Out of line: most nodes end
+// in quiescence, and their entry steps then run without this part's frame
+// and saved registers (measured).
+[[gnu::noinline]] int32_t Game14::fullWidth(int32_t alpha, int32_t beta, int32_t depth, int32_t colour,
+                                            int32_t prevmove, int8_t node, int32_t bonus, int32_t killer,
+                                            int8_t nullmove, int32_t checkmove, int32_t quesc) {
+    const int32_t h = historyindex;
+    const bool root = b.ply == 0;
+    const int32_t side = colour >> 3;
+    const bool check = checkmove != 0;
+
     if (b.ply >= B::Maxply || h + 1 >= Maxmovenumber) return bits::add32(Eval(colour), bonus);
+    // This node's entry and its child's, in range past the guard.
+    int32_t* const entry = historyEntry(h);
+    int32_t* const childEntry = entry + 8;
 
     // 7. Frontier nodes, for the counters line.
     if (depth == 1 && quesc != 0 && nullmove == 0) fullnodes++;
@@ -138,15 +167,15 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
             pondermove = 0;
         }
         if (ht.hashok) {
-            setHistory(h, BEST, hashmove);
-            setHistory(h, LEGALS, 0);
+            entry[BEST] = hashmove;
+            entry[LEGALS] = 0;
             return hashscore;
         }
         if (hashscore > 31900 && ht.f == HashTable6::EXACT) {
             // An exact mate stored too shallow still bounds the node.
             if (hashscore >= beta) {
-                setHistory(h, BEST, hashmove);
-                setHistory(h, LEGALS, 0);
+                entry[BEST] = hashmove;
+                entry[LEGALS] = 0;
                 return hashscore;
             }
             if (hashscore > alpha) alpha = hashscore - 1;
@@ -182,23 +211,23 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
             const int32_t flags = b.boardflags;
             b.epsquare = 0;
             b.ghostking = 0;
-            setHistory(h, ACTUAL, 0);
+            entry[ACTUAL] = 0;
             historyindex = h + 1;
             value = -alphaBeta(-beta, -beta + 1, depth - 2 - (depth >> 2), 8 - colour, 0, ALPHANODE, -bonus,
                                0, bits::inc8(nullmove));
             historyindex = h;
-            setHistory(h, ACTUAL, 0);
+            entry[ACTUAL] = 0;
             b.boardflags = flags;
         }
         // The opponent's best reply to passing is a good killer here.
-        if (hashmove2 == 0) hashmove2 = getHistory(h + 1, BEST);
+        if (hashmove2 == 0) hashmove2 = childEntry[BEST];
         if (value >= beta) {
             if (debug) {
                 platform::writeLine("info string Nullmove; Eval:" + std::to_string(e));
                 printLine(b.ply, value, 0, depth, alpha, beta);
             }
-            setHistory(h, BEST, 0);
-            setHistory(h, LEGALS, 0);
+            entry[BEST] = 0;
+            entry[LEGALS] = 0;
             return beta;
         }
     }
@@ -222,7 +251,7 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
             alphaBeta(alpha, beta, depth - 2, colour, prevmove, node, bonus, 0, 0);
         }
         iidflag--;
-        hashmove = getHistory(h, BEST);
+        hashmove = entry[BEST];
         if (debug)
             platform::writeLine("info string IID end at depth " + std::to_string(depth) + ", best move is " +
                                 b.movePrint(hashmove) + ".");
@@ -247,8 +276,7 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
     int8_t legalmoves = 0;
     int32_t maxval = -32000;
     int32_t best = 0;
-    Killers killers;
-    killers.insert(hashmove2, 32000);
+    Killers killers(hashmove2);
 
     for (int32_t move = ms.selectMove(hashmove, killer, depth); move != 0;
          move = ms.selectMove(hashmove, killer, depth)) {
@@ -286,7 +314,7 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
             qnodes++;
         else
             counter++;
-        setHistory(h, ACTUAL, move);
+        entry[ACTUAL] = move;
         historyindex = h + 1;
         movenumber++;
         const int32_t oldHigh = b.hashHigh, oldLow = b.hashLow;
@@ -301,7 +329,7 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
         }
 
         int32_t value;
-        if (b.isCheck(B::moveFrom(move), colour) != 0) {
+        if (movegen::checkBy(b, B::moveFrom(move), colour) != 0) {
             // 5. The move uncovered a line onto the own king.
             value = -32000;
         } else if (const bool repeated = ht.checkRepetition(b.hashLow, side);
@@ -309,7 +337,7 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
             // 6. Draw by repetition, fifty moves or bare material. A mark the
             // probe has just set belongs to no line: take it back.
             if (!repeated) ht.clearRepetition(b.hashLow, side);
-            setHistory(h + 1, BEST, 0);
+            childEntry[BEST] = 0;
             value = 0;
         } else {
             // 7. Search the move; after the first improvement a scout window.
@@ -327,7 +355,7 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
                 if (root && iidflag == 0) {
                     // The move is the new best: report it before the re-search.
                     bestmove = move;
-                    pondermove = getHistory(h + 1, BEST);
+                    pondermove = childEntry[BEST];
                     progressLine(depth, value, now() - starttime + 1, b.move2String(move));
                 }
                 value = -alphaBeta(-beta, -alpha, depth - 1, 8 - colour, move, newnode, -newbonus,
@@ -361,7 +389,7 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
 
         // 12. The move leaves the line.
         historyindex = h;
-        setHistory(h, ACTUAL, 0);
+        entry[ACTUAL] = 0;
 
         // 13. Search poll: unwind at once when the search must stop.
         if (searchPoll()) return 0;
@@ -397,7 +425,7 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
                     if (root && iidflag == 0) {
                         // A fail high at the root: the move is the answer.
                         bestmove = move;
-                        pondermove = getHistory(h + 1, BEST);
+                        pondermove = childEntry[BEST];
                         if (printflag || debug)
                             progressLine(depth, value, now() - starttime + 1, b.move2String(move));
                     }
@@ -411,7 +439,7 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
                     ht.hashStore(b.hashLow, b.hashHigh, best, maxval, bits::toInt8(depth), PVNODE, 0,
                                  depth + h);
                     bestmove = move;
-                    pondermove = getHistory(h + 1, BEST);
+                    pondermove = childEntry[BEST];
                     pvlenght = 0;
                     pv = collectPV(side);
                     if (printflag || debug) progressLine(depth, value, now() - starttime + 1, pv);
@@ -419,7 +447,7 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
             }
         } else {
             // 17. The child's refutation is a killer for the siblings.
-            const int32_t k = getHistory(h + 1, BEST);
+            const int32_t k = childEntry[BEST];
             if (k != 0) killers.insert(k, value);
         }
     }
@@ -432,7 +460,7 @@ int32_t Game14::alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t co
                      depth + h);
         if (prevmove != 0 && node != ALPHANODE && !B::moveIsCapture(best)) historyCredit(best, depth);
     }
-    setHistory(h, BEST, best);
-    setHistory(h, LEGALS, legalmoves);
+    entry[BEST] = best;
+    entry[LEGALS] = legalmoves;
     return maxval;
 }

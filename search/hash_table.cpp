@@ -68,8 +68,9 @@ bool HashTable6::hashRead(int32_t hashL, int32_t hashH, int32_t depth1, int32_t 
     const int32_t bucket = (mainmask & (hashL ^ sideMask(colour))) & ~GROUP;
     for (int32_t n = bucket; n <= bucket + GROUP; n++) {
         const int32_t* t = at(n);
+        if (t[KEY] != hashH || t[KEY2] != hashL) continue;
         const int32_t type = bits::sar32(t[DEPTH], 9) & 3;
-        if (t[KEY] != hashH || t[KEY2] != hashL || type == FREE) continue;
+        if (type == FREE) continue;
         m = t[MOVE];
         m2 = t[MOVE2];
         v = t[VALUE];
@@ -92,6 +93,7 @@ void HashTable6::hashStore(int32_t hashL, int32_t hashH, int32_t move1, int32_t 
     const int32_t colour = (move1 >> 19) & 1;
     const int32_t bucket = (mainmask & (hashL ^ sideMask(colour))) & ~GROUP;
     int32_t target = bucket;
+    int32_t targetRank = at(bucket)[DEPTH] & 0x0FFFFF00;
     for (int32_t n = bucket; n <= bucket + GROUP; n++) {
         const int32_t* t = at(n);
         if (t[KEY] == hashH && t[KEY2] == hashL) {
@@ -99,7 +101,10 @@ void HashTable6::hashStore(int32_t hashL, int32_t hashH, int32_t move1, int32_t 
             break;
         }
         // Age first, then bound type: the lowest of bits 8-27 goes.
-        if ((t[DEPTH] & 0x0FFFFF00) < (at(target)[DEPTH] & 0x0FFFFF00)) target = n;
+        if (const int32_t rank = t[DEPTH] & 0x0FFFFF00; rank < targetRank) {
+            target = n;
+            targetRank = rank;
+        }
     }
     int32_t* t = at(target);
     if ((bits::sar32(t[DEPTH], 9) & 3) == FREE) {
@@ -140,16 +145,7 @@ bool HashTable6::checkRepetition(int32_t hashL, int32_t colour) {
     return slot == hashL;
 }
 
-void HashTable6::clearRepetition(int32_t hashL, int32_t colour) {
-    const int32_t n = mainmask & (hashL ^ sideMask(colour));
-    if (hashL == 0 || !mayHoldMark(n)) return;
-    if (pendingCount != 0 && pending[pendingCount - 1].n == n && pending[pendingCount - 1].key == hashL) {
-        // The newest mark, taken back before it was written.
-        pendingCount--;
-        repetitionMarks--;
-        markcount[n & markmask]--;
-        return;
-    }
+void HashTable6::clearWrittenRepetition(int32_t hashL, int32_t n) {
     flushPending();
     int32_t& slot = at(n)[REPETITION];
     if (slot == hashL) {

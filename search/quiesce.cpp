@@ -13,29 +13,37 @@ int32_t Game14::Quiesc(int32_t alpha, int32_t beta, int32_t colour, int32_t bonu
 
     // Stand pat.
     if (e >= beta) {
-        setHistory(h, BEST, 0);
-        setHistory(h, LEGALS, 0);
+        int32_t* const entry = historyEntry(h);  // in range past the guard
+        entry[BEST] = 0;
+        entry[LEGALS] = 0;
         return e;
     }
-    if (e > alpha) alpha = e;
+    return quiesceCaptures(e > alpha ? e : alpha, beta, colour, bonus, e);
+}
 
+// Out of line: most quiescence nodes stand pat, and they then run without
+// this loop's frame and saved registers (measured).
+[[gnu::noinline]] int32_t Game14::quiesceCaptures(int32_t alpha, int32_t beta, int32_t colour, int32_t bonus,
+                                                  int32_t e) {
+    const int32_t h = historyindex;
+    int32_t* const entry = historyEntry(h);  // in range past Quiesc's guard
     // Capture side only; a king capture means the move here was illegal.
     MoveSelector ms(*this, colour, 0);
     if (b.mate) {
-        setHistory(h, BEST, 0);
-        setHistory(h, LEGALS, 0);
+        entry[BEST] = 0;
+        entry[LEGALS] = 0;
         return MATESCORE;
     }
 
     const int32_t state = b.boardflags;
     int32_t best = 0;
     int32_t maxval = e;
-    for (int32_t move = ms.selectMove(0, 0, 0); move != 0; move = ms.selectMove(0, 0, 0)) {
+    for (int32_t move = ms.selectCapture(); move != 0; move = ms.selectCapture()) {
         b.doMove(move);
         qnodes++;
-        setHistory(h, ACTUAL, move);
+        entry[ACTUAL] = move;
         historyindex = h + 1;
-        int32_t value = -alphaBeta(-beta, -alpha, 0, 8 - colour, move, PVNODE, -bonus, 0, 0);
+        int32_t value = -quiescenceReply(-beta, -alpha, 8 - colour, move, -bonus);
         value = adjustMateScore(value);
         // Unmade by hand, not by a MadeMove: here the fifty count stays as
         // the move set it (a capture's 0), as it always has; putting it back
@@ -43,7 +51,7 @@ int32_t Game14::Quiesc(int32_t alpha, int32_t beta, int32_t colour, int32_t bonu
         b.undoMove(move);
         b.boardflags = state;
         historyindex = h;
-        setHistory(h, ACTUAL, 0);
+        entry[ACTUAL] = 0;
         // A stop found in a tree of quiescence moves unwinds it at once;
         // ordinary searches finish their capture lines.
         if (stopflag && quiescenceOverdue()) break;
@@ -56,7 +64,7 @@ int32_t Game14::Quiesc(int32_t alpha, int32_t beta, int32_t colour, int32_t bonu
             }
         }
     }
-    setHistory(h, BEST, best);
-    setHistory(h, LEGALS, 0);
+    entry[BEST] = best;
+    entry[LEGALS] = 0;
     return maxval;
 }

@@ -1,8 +1,8 @@
 // Move selection for one node: the hash move, the captures best-first, the
 // killer, then the quiet moves best-first. Each side of the ply's list is
-// sorted in place at its stage's first pick (stably, so the order is the
-// one repeated highest-value scans would give), and a handed-out move is
-// marked removed; the debug-depth stage still scans for every pick. Also
+// sorted into the selector at its stage's first pick (stably, so the order
+// is the one repeated highest-value scans would give); the debug-depth
+// stage scans the list for every pick and marks what it hands out. Also
 // the killer table, which ranks the replies that refuted this node's moves
 // by how often they did.
 #include <utility>
@@ -104,105 +104,77 @@ int32_t Game14::MoveSelector::nextBest(int32_t type) {
 
 namespace {
 
-// Sorts the moves still on one side of the ply's region, stably and highest
-// value first, and writes them back from that side's first slot on, the
-// removal mark after them. Handing them out in that order is exactly what
-// repeated scans would do (a scan keeps the first of equal values). step is
-// +2 on the quiet side (value in the slot above the move) and -2 on the
-// capture side (value below). Returns the slot of the side's end marker.
-int32_t sortSide(int32_t* list, int32_t first, int32_t step) {
-    const int32_t valueAt = step > 0 ? 1 : -1;
-    struct Entry {
-        int32_t move, value;
-    };
-    Entry sorted[B::Maxmoves / 2];
-    int32_t n = 0, p = first;
-    bool moved = false;
-    for (int32_t m; (m = list[p]) != 0; p += step) {
-        if (m == 1) {
-            moved = true;
-            continue;
-        }
-        const Entry e{m, list[p + valueAt]};
-        int32_t i = n++;
-        if (i > 0 && sorted[i - 1].value < e.value) {
-            moved = true;
-            do {
-                sorted[i] = sorted[i - 1];
-                i--;
-            } while (i > 0 && sorted[i - 1].value < e.value);
-        }
-        sorted[i] = e;
-    }
-    // Already in order and without gaps: the side stays as it is.
-    if (!moved) return p;
-    for (int32_t i = 0, q = first; q != p; i++, q += step) {
-        if (i < n) {
-            list[q] = sorted[i].move;
-            list[q + valueAt] = sorted[i].value;
-        } else {
-            list[q] = 1;
-        }
-    }
-    return p;
+// A sorted entry: the value, biased so that unsigned order is signed order,
+// above the move. The sort compares values only, so equal values keep the
+// list's order.
+constexpr uint64_t sortKey(int32_t move, int32_t value) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(value) ^ 0x80000000u) << 32 |
+           static_cast<uint32_t>(move);
 }
+using Selector = Game14::MoveSelector;
+static_assert(Selector::keyValue(sortKey(5, -32000)) == -32000 && Selector::keyMove(sortKey(-7, 3)) == -7);
+static_assert(sortKey(1, -1) < sortKey(0, 0) && sortKey(9, 0) < sortKey(0, 1));
 
 }  // namespace
 
-int32_t Game14::MoveSelector::handOut(int32_t& at, int32_t end, int32_t step) {
-    const int32_t* list = g.b.movelist;
-    // A scan hands out nothing that is not above -32000.
-    if (at != end && list[at] != 1 && list[at + (step > 0 ? 1 : -1)] > -32000) {
-        score = list[at + (step > 0 ? 1 : -1)];
-        index = at;
-        at += step;
-        return list[index];
+// Out of line: inlined into the stage code, its registers were saved at
+// every pick, not only at the one sort (measured).
+[[gnu::noinline]] int32_t Game14::MoveSelector::sortSide(int32_t first, int32_t step) {
+    const int32_t* const list = g.b.movelist;
+    const int32_t* slot = list + first;
+    const int32_t valueAt = step > 0 ? 1 : -1;
+    // Above every key, so the insertion needs no bound test.
+    keys[0] = ~uint64_t{0};
+    uint64_t* last = keys;
+    for (int32_t m; (m = *slot) != 0; slot += step) {
+        if (m == 1) continue;
+        const uint64_t key = sortKey(m, slot[valueAt]);
+        // Below this lies every key of a lower value, and only those.
+        const uint64_t floor = key & ~uint64_t{0xFFFFFFFF};
+        uint64_t* at = ++last;
+        for (; at[-1] < floor; at--) *at = at[-1];
+        *at = key;
     }
-    score = -32000;
-    index = 0;
-    return 0;
+    next = 1;
+    count = static_cast<int32_t>(last - keys);
+    return static_cast<int32_t>(slot - list);
 }
 
 // Stage 2: the captures, sorted at the first pick (a node has few).
 int32_t Game14::MoveSelector::nextCapture() {
-    B& b = g.b;
-    if (captureAt == 0) {
-        captureAt = b.regionBase() + B::Maxmoves - 1;
-        captureEnd = sortSide(b.movelist, captureAt, -2);
+    if (sorted != 2) {
+        sorted = 2;
+        g.b.cursor() = sortSide(g.b.regionBase() + B::Maxmoves - 1, -2) - 2;
     }
-    b.cursor() = captureEnd - 2;
-    return handOut(captureAt, captureEnd, -2);
+    return handOut();
 }
 
 // Stage 5. By then stage 2 has handed out every capture (their values are
 // never below 0), so only the quiet side is left: it is sorted at the first
 // pick, which also lets the search fetch the next move's table slots early.
 int32_t Game14::MoveSelector::nextQuiet() {
-    B& b = g.b;
-    if (quietAt == 0) {
-        quietAt = b.regionBase() + 1;
-        quietEnd = sortSide(b.movelist, quietAt, 2);
+    if (sorted != 5) {
+        sorted = 5;
+        g.b.cursor() = sortSide(g.b.regionBase() + 1, 2) + 2;
     }
-    b.cursor() = quietEnd + 2;
-    return handOut(quietAt, quietEnd, 2);
+    return handOut();
 }
 
 int32_t Game14::MoveSelector::peekNext() const {
-    const int32_t* list = g.b.movelist;
-    if (searchstate == 2 && captureAt != 0) {
-        if (captureAt == captureEnd || list[captureAt] == 1 || list[captureAt - 1] <= -32000) return 0;
-        return list[captureAt];
-    }
-    if (searchstate == 5 && quietAt != 0) {
-        if (quietAt == quietEnd || list[quietAt] == 1 || list[quietAt + 1] <= -32000) return 0;
-        return list[quietAt];
-    }
-    return 0;
+    if (sorted != searchstate || next > count || keyValue(keys[next]) <= -32000) return 0;
+    return keyMove(keys[next]);
 }
 
 // ---- Stages --------------------------------------------------------------------
 
-int32_t Game14::MoveSelector::selectMove(int32_t hashmove, int32_t killer, int32_t depth) {
+int32_t Game14::MoveSelector::selectCapture() {
+    // selectMove(0, 0, 0): no stored move, and the captures end the node.
+    searchstate = 2;
+    const int32_t m = nextCapture();
+    return m != 0 && score > -50 ? m : 0;
+}
+
+int32_t Game14::MoveSelector::selectStage(int32_t hashmove, int32_t killer, int32_t depth) {
     B& b = g.b;
     // Stage 0: the stored move first, wherever it sits in the list.
     if (searchstate == 0) {
@@ -221,10 +193,7 @@ int32_t Game14::MoveSelector::selectMove(int32_t hashmove, int32_t killer, int32
     // Stage 2: captures, promotions and castling by their MVV/LVA value.
     if (searchstate == 2) {
         const int32_t m = nextCapture();
-        if (m != 0 && score > -50) {
-            b.movelist[index] = 1;
-            return m;
-        }
+        if (m != 0 && score > -50) return m;
         if (depth == 0) return 0;  // quiescence ends with the captures
         searchstate = 3;
     }
@@ -239,9 +208,7 @@ int32_t Game14::MoveSelector::selectMove(int32_t hashmove, int32_t killer, int32
     // Stage 4 only marks that the late moves begin.
     if (searchstate == 4) searchstate = 5;
     // Stage 5: the quiet moves by history value.
-    const int32_t m = nextQuiet();
-    if (m != 0) b.movelist[index] = 1;
-    return m;
+    return nextQuiet();
 }
 
 // ---- Shallow-search ordering (debug depths above 99 only) ---------------------

@@ -2,6 +2,8 @@
 // ranked by how often they did, and among single refutations by how hard.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "search/Game14.h"
 
 namespace {
@@ -23,6 +25,31 @@ void expectSlots(const Killers& k, Slots s) {
     EXPECT_EQ(k.count1, s.c1);
     EXPECT_EQ(k.count2, s.c2);
     EXPECT_EQ(k.count3, s.c3);
+}
+
+// The node seeds its table with the stored second move (0 when there is
+// none) at value 32000: the seeding constructor leaves what that insert does.
+TEST(Killers, SeededTableEqualsAnInsertIntoAnEmptyOne) {
+    for (const int32_t first : {A, 0}) {
+        Killers inserted;
+        inserted.insert(first, 32000);
+        const Killers seeded(first);
+        expectSlots(seeded, {inserted.killer1, inserted.killer2, inserted.killer3, inserted.count1,
+                             inserted.count2, inserted.count3});
+        EXPECT_EQ(seeded.val1, inserted.val1);
+        EXPECT_EQ(seeded.val2, inserted.val2);
+        EXPECT_EQ(seeded.val3, inserted.val3);
+        // And the next refutations land alike.
+        Killers a = inserted, b = seeded;
+        for (const auto& [move, val] :
+             {std::pair{B, 5}, std::pair{first == 0 ? C : A, -3}, std::pair{B, 7}}) {
+            a.insert(move, val);
+            b.insert(move, val);
+        }
+        expectSlots(b, {a.killer1, a.killer2, a.killer3, a.count1, a.count2, a.count3});
+        EXPECT_EQ(b.val1, a.val1);
+        EXPECT_EQ(b.val2, a.val2);
+    }
 }
 
 TEST(Killers, EmptyTableTakesFirstMove) {

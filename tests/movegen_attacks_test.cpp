@@ -32,6 +32,11 @@ TEST(MovegenAttacks, IsCheckFindsDirectDiscoveredAndBlockedChecks) {
         {"8/8/8/4P3/3k4/8/8/4K3", "e5", B::White, 0},  // pawn beside, not in front
         // The piece on e4 went to d5: the rook behind the emptied square checks.
         {"4r2k/8/8/3N4/8/8/8/4K3", "e4", B::White, mv("e8", "e1", B::BlackRook)},
+        // Emptied squares on a diagonal: the queen behind checks, an own
+        // bishop does not; a knight's-jump square uncovers nothing.
+        {"8/8/8/q6k/8/8/8/4K3", "d2", B::White, mv("a5", "e1", B::BlackQueen)},
+        {"8/8/8/B6k/8/8/8/4K3", "d2", B::White, 0},
+        {"7k/8/8/8/8/8/8/4K3", "f3", B::White, 0},
         // A bishop on e4 stands between; the rook behind it is never seen.
         {"4r2k/8/8/8/4B3/8/8/4K3", "e4", B::White, 0},
         {"7k/8/8/8/8/5n2/8/4K3", "f3", B::White, mv("f3", "e1", B::BlackKnight)},

@@ -129,44 +129,53 @@ TEST(Selector, QuietMovesByHistoryThenGenerationOrder) {
 
 // The late quiet moves come out exactly as picking the highest remaining
 // value again and again would hand them out, the first of equal values
-// first, around a stored move and a killer taken out of the middle.
+// first, around a stored move and a killer taken out of the middle. Few
+// distinct values, so most moves tie with several others; the second set
+// reaches the top of the counters' range, where a saturated counter ties.
 TEST(Selector, QuietMovesFollowRepeatedBestPicksWithTies) {
-    Engine e;
-    e.fen(Middle);
-    B& b = *e.board;
-    b.historyClear();
-    // Few distinct values, so most moves tie with several others.
-    for (int32_t piece = 0; piece < 16; piece++)
-        for (int32_t bit = 0; bit < 64; bit++) b.history[piece][bit] = (bit * 7 + piece) % 3;
-    const int32_t hash = findMove(e, B::White, "g1", "f3");
-    const int32_t killer = findMove(e, B::White, "a2", "a4");
-    ASSERT_NE(hash, 0);
-    ASSERT_NE(killer, 0);
+    const auto small = [](int32_t piece, int32_t bit) { return (bit * 7 + piece) % 3; };
+    const auto large = [](int32_t piece, int32_t bit) {
+        constexpr int32_t values[] = {INT32_MAX, 0, INT32_MAX - 1, 1 << 30, INT32_MAX};
+        return values[(bit * 5 + piece) % 5];
+    };
+    using Values = int32_t (*)(int32_t piece, int32_t bit);
+    for (const Values value : {Values{small}, Values{large}}) {
+        Engine e;
+        e.fen(Middle);
+        B& b = *e.board;
+        b.historyClear();
+        for (int32_t piece = 0; piece < 16; piece++)
+            for (int32_t bit = 0; bit < 64; bit++) b.history[piece][bit] = value(piece, bit);
+        const int32_t hash = findMove(e, B::White, "g1", "f3");
+        const int32_t killer = findMove(e, B::White, "a2", "a4");
+        ASSERT_NE(hash, 0);
+        ASSERT_NE(killer, 0);
 
-    // Reference: the quiet list as generated, picked by repeated scans.
-    b.generatenocapture = true;
-    b.generateMovesAllPieces(B::White);
-    std::vector<std::pair<int32_t, int32_t>> rest;  // move, value
-    b.moveFirst();
-    for (int32_t m = b.moveNext(); m != 0; m = b.moveNext())
-        if (m != hash && m != killer) rest.push_back({m, b.movelist[b.cursor() - 1]});
-    std::vector<int32_t> expected;
-    while (!rest.empty()) {
-        size_t best = 0;
-        for (size_t i = 1; i < rest.size(); i++)
-            if (rest[i].second > rest[best].second) best = i;
-        expected.push_back(rest[best].first);
-        rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(best));
+        // Reference: the quiet list as generated, picked by repeated scans.
+        b.generatenocapture = true;
+        b.generateMovesAllPieces(B::White);
+        std::vector<std::pair<int32_t, int32_t>> rest;  // move, value
+        b.moveFirst();
+        for (int32_t m = b.moveNext(); m != 0; m = b.moveNext())
+            if (m != hash && m != killer) rest.push_back({m, b.movelist[b.cursor() - 1]});
+        std::vector<int32_t> expected;
+        while (!rest.empty()) {
+            size_t best = 0;
+            for (size_t i = 1; i < rest.size(); i++)
+                if (rest[i].second > rest[best].second) best = i;
+            expected.push_back(rest[best].first);
+            rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(best));
+        }
+        ASSERT_GT(expected.size(), 20u);
+
+        Selector ms(*e.game, B::White);
+        const std::vector<int32_t> moves = drain(ms, hash, killer, 5);
+        std::vector<int32_t> late;
+        for (int32_t m : moves)
+            if (!B::moveIsCapture(m) && m != hash && m != killer) late.push_back(m);
+        EXPECT_EQ(late, expected);
+        EXPECT_EQ(moves[0], hash);
     }
-    ASSERT_GT(expected.size(), 20u);
-
-    Selector ms(*e.game, B::White);
-    const std::vector<int32_t> moves = drain(ms, hash, killer, 5);
-    std::vector<int32_t> late;
-    for (int32_t m : moves)
-        if (!B::moveIsCapture(m) && m != hash && m != killer) late.push_back(m);
-    EXPECT_EQ(late, expected);
-    EXPECT_EQ(moves[0], hash);
 }
 
 TEST(Selector, QuiescenceHandsOutCapturesOnlyThenEnds) {
@@ -176,10 +185,18 @@ TEST(Selector, QuiescenceHandsOutCapturesOnlyThenEnds) {
     const std::vector<int32_t> moves = drain(ms, 0, 0, 0);
     ASSERT_FALSE(moves.empty());
     for (int32_t m : moves) EXPECT_TRUE(B::moveIsCapture(m) || (m & B::promotionmask));
+    // The quiescence loop's own pick hands out the same moves in the same order.
+    Selector again(*e.game, B::White, 0);
+    std::vector<int32_t> picked;
+    for (int32_t m = again.selectCapture(); m != 0; m = again.selectCapture()) picked.push_back(m);
+    EXPECT_EQ(picked, moves);
+    EXPECT_EQ(again.selectCapture(), 0);
     // Without captures the first call ends the node.
     e.fen("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
     Selector quiet(*e.game, B::White, 0);
     EXPECT_EQ(quiet.selectMove(0, 0, 0), 0);
+    Selector none(*e.game, B::White, 0);
+    EXPECT_EQ(none.selectCapture(), 0);
 }
 
 TEST(Selector, AboveDepth99EverythingByScoreAndLosersNever) {
