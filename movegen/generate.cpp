@@ -51,130 +51,144 @@ class Emitter {
         for (uint64_t r = b.blackrooks & blackBlocked; r != 0; r &= r - 1) out.debit(false, RookPenalty);
     }
 
-    void piece(int32_t p, int32_t pos) {
+    // The entries of piece p on pos. Check: test the list room at every
+    // entry; otherwise the caller made sure of roomForPiece.
+    template <bool Check>
+    [[gnu::always_inline]] void piece(int32_t p, int32_t pos) {
         const int32_t t = p & 7;
         if (t == 0) {
             if constexpr (Colour == B::White)
-                whitePawn(pos);
+                whitePawn<Check>(pos);
             else
-                blackPawn(pos);
+                blackPawn<Check>(pos);
             return;
         }
         if (t == 7) {
-            steps(p, pos, kingSteps);
+            steps<Check>(p, pos, kingSteps);
             return;
         }
         if (t & 4) {
-            slide(p, pos, 1);
-            slide(p, pos, 16);
-            slide(p, pos, -1);
-            slide(p, pos, -16);
+            slide<Check, 1>(p, pos);
+            slide<Check, 16>(p, pos);
+            slide<Check, -1>(p, pos);
+            slide<Check, -16>(p, pos);
         }
         if (t & 2) {
-            slide(p, pos, 15);
-            slide(p, pos, 17);
-            slide(p, pos, -15);
-            slide(p, pos, -17);
+            slide<Check, 15>(p, pos);
+            slide<Check, 17>(p, pos);
+            slide<Check, -15>(p, pos);
+            slide<Check, -17>(p, pos);
         }
-        if (t & 1) steps(p, pos, knightJumps);
+        if (t & 1) steps<Check>(p, pos, knightJumps);
     }
 
     // The capture side without a castling transit square: the quiet targets
     // of a piece other than a pawn are only counted, so they are taken as
     // sets; captures and castling entries go in as the walk would write them.
+    template <bool Check>
     [[gnu::always_inline]] void countedPiece(int32_t p, int32_t pos, int32_t bit) {
         const int32_t t = p & 7;
         uint64_t quiet;
         if (t == 7) {
-            quiet = jumps(p, pos, movegen::targetSets.king[bit], kingSteps);
+            quiet = jumps<Check>(p, pos, movegen::targetSets.king[bit], kingSteps);
         } else {
             quiet = 0;
             if (t & 4) {
-                quiet |= ray<0>(p, pos, bit);
-                quiet |= ray<1>(p, pos, bit);
-                quiet |= ray<2>(p, pos, bit);
-                quiet |= ray<3>(p, pos, bit);
+                quiet |= ray<Check, 0>(p, pos, bit);
+                quiet |= ray<Check, 1>(p, pos, bit);
+                quiet |= ray<Check, 2>(p, pos, bit);
+                quiet |= ray<Check, 3>(p, pos, bit);
             }
             if (t & 2) {
-                quiet |= ray<4>(p, pos, bit);
-                quiet |= ray<5>(p, pos, bit);
-                quiet |= ray<6>(p, pos, bit);
-                quiet |= ray<7>(p, pos, bit);
+                quiet |= ray<Check, 4>(p, pos, bit);
+                quiet |= ray<Check, 5>(p, pos, bit);
+                quiet |= ray<Check, 6>(p, pos, bit);
+                quiet |= ray<Check, 7>(p, pos, bit);
             }
-            if (t & 1) quiet |= jumps(p, pos, movegen::targetSets.knight[bit], knightJumps);
+            if (t & 1) quiet |= jumps<Check>(p, pos, movegen::targetSets.knight[bit], knightJumps);
         }
         out.countedSet(quiet, nextTo);
     }
 
+    // Whether the next piece may skip the room test of its entries.
+    [[gnu::always_inline]] bool roomForPiece() const { return out.roomForPiece(); }
+
    private:
-    // The empty squares of one ray; the square that ends it, if any, as
-    // slide would treat it.
-    template <int32_t I>
+    // The empty squares of ray I; the square that ends it, if any, as slide
+    // would treat it.
+    template <bool Check, int32_t I>
     [[gnu::always_inline]] uint64_t ray(int32_t p, int32_t pos, int32_t bit) {
         constexpr int32_t dir = movegen::slideDirs[I];
         const uint64_t r = movegen::targetSets.ray[I][bit];
         const uint64_t blockers = r & occupied;
         if (blockers == 0) return r;
         const int32_t end = dir > 0 ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
-        rayEnd(p, pos, squareOf(end), dir);
+        rayEnd<Check, dir>(p, pos, squareOf(end));
         return r ^ movegen::targetSets.ray[I][end] ^ (1ULL << end);
     }
 
     // The empty squares among a knight's or king's targets; its captures in
     // the order of offsets.
+    template <bool Check>
     [[gnu::always_inline]] uint64_t jumps(int32_t p, int32_t pos, uint64_t targets,
                                           const int32_t (&offsets)[8]) {
         if ((targets & enemy) != 0) {
             for (int32_t d : offsets) {
                 const int32_t q = sq[pos + d];
                 if (q != B::Border && q != B::EmptySquare && ((q ^ p) & B::Black) != 0)
-                    out.capture(B::moveCreateCapture(pos, pos + d, p, q), pos + d);
+                    out.template capture<Check>(B::moveCreateCapture(pos, pos + d, p, q), pos + d);
             }
         }
         return targets & ~occupied;
     }
 
-    void slide(int32_t p, int32_t pos, int32_t dir) {
-        int32_t to = pos + dir;
+    template <bool Check, int32_t Dir>
+    [[gnu::always_inline]] void slide(int32_t p, int32_t pos) {
+        int32_t to = pos + Dir;
         if constexpr (Quiet) {
             const int32_t* hist = b.history[p];
-            for (; sq[to] == B::EmptySquare; to += dir) out.quiet(B::moveCreate(pos, to, p), to, hist);
+            for (; sq[to] == B::EmptySquare; to += Dir)
+                out.template quiet<Check>(B::moveCreate(pos, to, p), to, hist);
         } else {
-            for (; sq[to] == B::EmptySquare; to += dir) out.counted(to);
+            for (; sq[to] == B::EmptySquare; to += Dir) out.counted(to);
         }
-        if (sq[to] != B::Border) rayEnd(p, pos, to, dir);
+        if (sq[to] != B::Border) rayEnd<Check, Dir>(p, pos, to);
     }
 
-    // The occupied square to that ends a slide of p from pos along dir: a
+    // The occupied square to that ends a slide of p from pos along Dir: a
     // capture, a castling entry, or nothing.
-    [[gnu::always_inline]] void rayEnd(int32_t p, int32_t pos, int32_t to, int32_t dir) {
+    template <bool Check, int32_t Dir>
+    [[gnu::always_inline]] void rayEnd(int32_t p, int32_t pos, int32_t to) {
         const int32_t q = sq[to];
         if (((q ^ p) & B::Black) != 0) {
-            out.capture(B::moveCreateCapture(pos, to, p, q), to);
+            out.template capture<Check>(B::moveCreateCapture(pos, to, p, q), to);
             return;
         }
         // Castling is the corner rook reaching its own king (p | 3 for a rook
-        // p) on the king's start square.
-        const int32_t flags = b.boardflags;
-        if (flags == 0 || q != (p | 3) || (p & 7) != 4) return;
-        int32_t flag = 0;
-        if constexpr (Colour == B::White) {
-            if (to != B::WhiteKingHomePos) return;
-            if (dir == 1 && pos == B::WhiteQueenRookPos && (flags & B::WhiteCanCastleLong))
-                flag = B::longcastlemask;
-            if (dir == -1 && pos == B::WhiteKingRookPos && (flags & B::WhiteCanCastleShort))
-                flag = B::shortcastlemask;
-        } else {
-            if (to != B::BlackKingHomePos) return;
-            if (dir == 1 && pos == B::BlackQueenRookPos && (flags & B::BlackCanCastleLong))
-                flag = B::longcastlemask;
-            if (dir == -1 && pos == B::BlackKingRookPos && (flags & B::BlackCanCastleShort))
-                flag = B::shortcastlemask;
+        // p) on the king's start square, along the rank.
+        if constexpr (Dir == 1 || Dir == -1) {
+            const int32_t flags = castling;
+            if (flags == 0 || q != (p | 3) || (p & 7) != 4) return;
+            int32_t flag = 0;
+            if constexpr (Colour == B::White) {
+                if (to != B::WhiteKingHomePos) return;
+                if (Dir == 1 && pos == B::WhiteQueenRookPos && (flags & B::WhiteCanCastleLong))
+                    flag = B::longcastlemask;
+                if (Dir == -1 && pos == B::WhiteKingRookPos && (flags & B::WhiteCanCastleShort))
+                    flag = B::shortcastlemask;
+            } else {
+                if (to != B::BlackKingHomePos) return;
+                if (Dir == 1 && pos == B::BlackQueenRookPos && (flags & B::BlackCanCastleLong))
+                    flag = B::longcastlemask;
+                if (Dir == -1 && pos == B::BlackKingRookPos && (flags & B::BlackCanCastleShort))
+                    flag = B::shortcastlemask;
+            }
+            if (flag) out.template capture<Check>(B::moveCreateCapture(pos, to, p, q) | flag, to);
         }
-        if (flag) out.capture(B::moveCreateCapture(pos, to, p, q) | flag, to);
     }
 
-    void steps(int32_t p, int32_t pos, const int32_t (&offsets)[8]) {
+    template <bool Check>
+    [[gnu::always_inline]] void steps(int32_t p, int32_t pos, const int32_t (&offsets)[8]) {
         const int32_t* hist = b.history[p];
         for (int32_t d : offsets) {
             const int32_t to = pos + d;
@@ -182,63 +196,69 @@ class Emitter {
             if (q == B::Border) continue;
             if (q == B::EmptySquare) {
                 if constexpr (Quiet)
-                    out.quiet(B::moveCreate(pos, to, p), to, hist);
+                    out.template quiet<Check>(B::moveCreate(pos, to, p), to, hist);
                 else
                     out.counted(to);
             } else if (((q ^ p) & B::Black) != 0) {
-                out.capture(B::moveCreateCapture(pos, to, p, q), to);
+                out.template capture<Check>(B::moveCreateCapture(pos, to, p, q), to);
             }
         }
     }
 
-    void whitePawn(int32_t pos) {
+    template <bool Check>
+    [[gnu::always_inline]] void whitePawn(int32_t pos) {
         // A pawn on rank 7 promotes with every move.
         const int32_t promo = pos - 17 < 56 ? B::promotionmask : 0;
         for (int32_t to : {pos - 17, pos - 15}) {
             const int32_t q = sq[to];
             if (q & B::Black) {  // Border and EmptySquare lack the colour bit
-                out.capture(B::moveCreateCapture(pos, to, B::WhitePawn, q) | promo, to);
+                out.template capture<Check>(B::moveCreateCapture(pos, to, B::WhitePawn, q) | promo, to);
             } else if (to == ep && sq[to + 16] == B::BlackPawn) {
                 // Only when the other side's pawn that just passed stands there: a
                 // controller may have the side that made the double step searched.
-                out.capture(B::moveCreateCapture(pos, to, B::WhitePawn, B::BlackPawn) | B::epmask, to);
+                out.template capture<Check>(
+                    B::moveCreateCapture(pos, to, B::WhitePawn, B::BlackPawn) | B::epmask, to);
             }
         }
         const int32_t to = pos - 16;
         if (sq[to] != B::EmptySquare) return;
         if (promo) {
-            out.capture(B::moveCreate(pos, to, B::WhitePawn) | B::promotionmask, to);
+            out.template capture<Check>(B::moveCreate(pos, to, B::WhitePawn) | B::promotionmask, to);
         } else if constexpr (Quiet) {
-            out.quiet(B::moveCreate(pos, to, B::WhitePawn), to, b.history[B::WhitePawn]);
+            out.template quiet<Check>(B::moveCreate(pos, to, B::WhitePawn), to, b.history[B::WhitePawn]);
         }
         // The double step from rank 2 (or rank 1 of a set-up position).
         if constexpr (Quiet)
             if (pos >= 143 && sq[pos - 32] == B::EmptySquare)
-                out.quiet(B::moveCreate(pos, pos - 32, B::WhitePawn), pos - 32, b.history[B::WhitePawn]);
+                out.template quiet<Check>(B::moveCreate(pos, pos - 32, B::WhitePawn), pos - 32,
+                                          b.history[B::WhitePawn]);
     }
 
-    void blackPawn(int32_t pos) {
+    template <bool Check>
+    [[gnu::always_inline]] void blackPawn(int32_t pos) {
         // A pawn on rank 2 promotes with every move.
         const int32_t promo = pos + 17 >= 160 ? B::promotionmask : 0;
         for (int32_t to : {pos + 17, pos + 15}) {
             const int32_t q = sq[to];
             if (q >= 0 && q < 8) {
-                out.capture(B::moveCreateCapture(pos, to, B::BlackPawn, q) | promo, to);
+                out.template capture<Check>(B::moveCreateCapture(pos, to, B::BlackPawn, q) | promo, to);
             } else if (to == ep && sq[to - 16] == B::WhitePawn) {
-                out.capture(B::moveCreateCapture(pos, to, B::BlackPawn, B::WhitePawn) | B::epmask, to);
+                out.template capture<Check>(
+                    B::moveCreateCapture(pos, to, B::BlackPawn, B::WhitePawn) | B::epmask, to);
             }
         }
         const int32_t to = pos + 16;
         if (sq[to] != B::EmptySquare) return;
         if (promo) {
-            out.capture(B::moveCreate(pos, to, B::BlackPawn) | B::promotionmask, to);
+            out.template capture<Check>(B::moveCreate(pos, to, B::BlackPawn) | B::promotionmask, to);
         } else if constexpr (Quiet) {
-            out.quiet(B::moveCreate(pos, to, B::BlackPawn), to, b.history[B::BlackPawn]);
+            out.template quiet<Check>(B::moveCreate(pos, to, B::BlackPawn), to, b.history[B::BlackPawn]);
         }
         // The double step from rank 7 (or rank 8 of a set-up position).
         if constexpr (Quiet)
             if (pos < 80 && sq[pos + 32] == B::EmptySquare)
-                out.quiet(B::moveCreate(pos, pos + 32, B::BlackPawn), pos + 32, b.history[B::BlackPawn]);
+                out.template quiet<Check>(B::moveCreate(pos, pos + 32, B::BlackPawn), pos + 32,
+                                          b.history[B::BlackPawn]);
     }
 
     ListWriter<Colour, Ghost> out;
@@ -247,6 +267,10 @@ class Emitter {
     const int32_t ep;
     const uint64_t occupied = b.whiteoccupied | b.blackoccupied;
     const uint64_t enemy = Colour == B::White ? b.blackoccupied : b.whiteoccupied;
+    // The mover's castling rights.
+    const int32_t castling =
+        b.boardflags & (Colour == B::White ? B::WhiteCanCastleLong | B::WhiteCanCastleShort
+                                           : B::BlackCanCastleLong | B::BlackCanCastleShort);
     const uint64_t nextTo =
         movegen::targetSets.nextTo[(Colour == B::White ? b.blackkingpos : b.whitekingpos) & 255];
 };
@@ -274,6 +298,7 @@ void generateAll(B& b) {
     e.rookPenalties();
     const int8_t* sq = b.squares;
     uint64_t own = Colour == B::White ? b.whiteoccupied : b.blackoccupied;
+    // A piece whose entries surely fit skips the room test at each of them.
     if constexpr (!Quiet && !Ghost) {
         // Pawns that cannot capture or promote have nothing for this side.
         own &= ~(Colour == B::White ? b.whitepawns : b.blackpawns) | pawnsWithCaptures<Colour>(b);
@@ -281,15 +306,20 @@ void generateAll(B& b) {
             const int32_t bit = std::countr_zero(own);
             const int32_t s = squareOf(bit);
             const int32_t p = sq[s];
-            if ((p & 7) == 0)
-                e.piece(p, s);
+            if (!e.roomForPiece())
+                (p & 7) == 0 ? e.template piece<true>(p, s) : e.template countedPiece<true>(p, s, bit);
+            else if ((p & 7) == 0)
+                e.template piece<false>(p, s);
             else
-                e.countedPiece(p, s, bit);
+                e.template countedPiece<false>(p, s, bit);
         }
     } else {
         for (; own != 0; own &= own - 1) {
             const int32_t s = squareOf(std::countr_zero(own));
-            e.piece(sq[s], s);
+            if (e.roomForPiece())
+                e.template piece<false>(sq[s], s);
+            else
+                e.template piece<true>(sq[s], s);
         }
     }
     e.finish();

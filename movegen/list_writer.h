@@ -92,9 +92,11 @@ class ListWriter {
     }
 
     // A move to an empty square, valued by the history of its piece
-    // (hist = history[piece]).
+    // (hist = history[piece]). Check: test the room; a caller that has
+    // made sure of roomForPiece passes false.
+    template <bool Check = true>
     [[gnu::always_inline]] void quiet(int32_t move, int32_t to, const int32_t* hist) {
-        if (room()) {
+        if (!Check || room()) {
             list[quietEnd + 1] = move;
             list[quietEnd + 2] = hist[B::moveBitpos(to)];
             quietEnd += 2;
@@ -103,8 +105,9 @@ class ListWriter {
     }
 
     // A capture, en passant, castling or promotion, valued by moveMvvLva.
+    template <bool Check = true>
     [[gnu::always_inline]] void capture(int32_t move, int32_t to) {
-        if (room()) {
+        if (!Check || room()) {
             list[captureEnd - 1] = move;
             list[captureEnd - 2] = B::moveMvvLva(move);
             captureEnd -= 2;
@@ -122,6 +125,10 @@ class ListWriter {
     [[gnu::always_inline]] void debit(bool white, uint32_t amount) {
         (white ? whiteDelta : blackDelta) -= amount;
     }
+
+    // Whether every entry of one piece (at most 27, a queen's) will pass
+    // the room test, so that the piece's entries may skip it.
+    [[gnu::always_inline]] bool roomForPiece() const { return captureEnd - quietEnd >= entryRoom + 2 * 27; }
 
    private:
     // An entry goes in only while both end markers keep slots of their own,
