@@ -84,7 +84,9 @@ class Emitter {
 
     // The capture side without a castling transit square: the quiet targets
     // of a piece other than a pawn are only counted, so they are taken as
-    // sets; captures and castling entries go in as the walk would write them.
+    // sets. The squares a slider reaches come first; only a piece that
+    // reaches an enemy piece, or a rook that may castle, walks its rays
+    // again for the entries, in the order the full walk writes them.
     template <bool Check>
     [[gnu::always_inline]] void countedPiece(int32_t p, int32_t pos, int32_t bit) {
         const int32_t t = p & 7;
@@ -92,19 +94,26 @@ class Emitter {
         if (t == 7) {
             quiet = jumps<Check>(p, pos, movegen::targetSets.king[bit], kingSteps);
         } else {
-            quiet = 0;
-            if (t & 4) {
-                quiet |= ray<Check, 0>(p, pos, bit);
-                quiet |= ray<Check, 1>(p, pos, bit);
-                quiet |= ray<Check, 2>(p, pos, bit);
-                quiet |= ray<Check, 3>(p, pos, bit);
+            uint64_t seen = 0;
+            if (t & 4) seen |= reach<0>(bit) | reach<1>(bit) | reach<2>(bit) | reach<3>(bit);
+            if (t & 2) seen |= reach<4>(bit) | reach<5>(bit) | reach<6>(bit) | reach<7>(bit);
+            // Only a rook on its corner can have a castling entry.
+            const bool castles = t == 4 && castling != 0 && ((corners >> bit) & 1) != 0;
+            if ((seen & enemy) != 0 || castles) {
+                if (t & 4) {
+                    rayEntry<Check, 0>(p, pos, bit, seen, castles);
+                    rayEntry<Check, 1>(p, pos, bit, seen, castles);
+                    rayEntry<Check, 2>(p, pos, bit, seen, castles);
+                    rayEntry<Check, 3>(p, pos, bit, seen, castles);
+                }
+                if (t & 2) {
+                    rayEntry<Check, 4>(p, pos, bit, seen, castles);
+                    rayEntry<Check, 5>(p, pos, bit, seen, castles);
+                    rayEntry<Check, 6>(p, pos, bit, seen, castles);
+                    rayEntry<Check, 7>(p, pos, bit, seen, castles);
+                }
             }
-            if (t & 2) {
-                quiet |= ray<Check, 4>(p, pos, bit);
-                quiet |= ray<Check, 5>(p, pos, bit);
-                quiet |= ray<Check, 6>(p, pos, bit);
-                quiet |= ray<Check, 7>(p, pos, bit);
-            }
+            quiet = seen & ~occupied;
             if (t & 1) quiet |= jumps<Check>(p, pos, movegen::targetSets.knight[bit], knightJumps);
         }
         out.countedSet(quiet, nextTo);
@@ -114,18 +123,34 @@ class Emitter {
     [[gnu::always_inline]] bool roomForPiece() const { return out.roomForPiece(); }
 
    private:
-    // The empty squares of ray I; the square that ends it, if any, as slide
-    // would treat it.
-    template <bool Check, int32_t I>
-    [[gnu::always_inline]] uint64_t ray(int32_t p, int32_t pos, int32_t bit) {
-        constexpr int32_t dir = movegen::slideDirs[I];
+    // The squares of ray I up to and including its first occupied one.
+    template <int32_t I>
+    [[gnu::always_inline]] uint64_t reach(int32_t bit) const {
         const uint64_t r = movegen::targetSets.ray[I][bit];
         const uint64_t blockers = r & occupied;
         if (blockers == 0) return r;
-        const int32_t end = dir > 0 ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
-        rayEnd<Check, dir>(p, pos, squareOf(end));
-        return r ^ movegen::targetSets.ray[I][end] ^ (1ULL << end);
+        const int32_t end =
+            movegen::slideDirs[I] > 0 ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
+        return r ^ movegen::targetSets.ray[I][end];
     }
+
+    // The entry that ends ray I, if any. seen holds the squares the piece
+    // reaches, so a ray meets at most one of seen & enemy; a castling rook
+    // also looks at its own king at the end of a rank ray.
+    template <bool Check, int32_t I>
+    [[gnu::always_inline]] void rayEntry(int32_t p, int32_t pos, int32_t bit, uint64_t seen, bool castles) {
+        constexpr int32_t dir = movegen::slideDirs[I];
+        const uint64_t end =
+            movegen::targetSets.ray[I][bit] & seen & ((dir == 1 || dir == -1) && castles ? occupied : enemy);
+        if (end != 0) rayEnd<Check, dir>(p, pos, squareOf(std::countr_zero(end)));
+    }
+
+    // Whether square code q holds a piece of the other side: Border (-128)
+    // and EmptySquare (16) have neither the colour bit nor a value below 8.
+    static constexpr bool isEnemy(int32_t q) {
+        return Colour == B::White ? (q & B::Black) != 0 : static_cast<uint32_t>(q) < B::Black;
+    }
+    static_assert(!isEnemy(B::Border) && !isEnemy(B::EmptySquare));
 
     // The empty squares among a knight's or king's targets; its captures in
     // the order of offsets.
@@ -135,7 +160,7 @@ class Emitter {
         if ((targets & enemy) != 0) {
             for (int32_t d : offsets) {
                 const int32_t q = sq[pos + d];
-                if (q != B::Border && q != B::EmptySquare && ((q ^ p) & B::Black) != 0)
+                if (isEnemy(q))
                     out.template capture<Check>(B::moveCreateCapture(pos, pos + d, p, q), pos + d);
             }
         }
@@ -152,15 +177,15 @@ class Emitter {
         } else {
             for (; sq[to] == B::EmptySquare; to += Dir) out.counted(to);
         }
-        if (sq[to] != B::Border) rayEnd<Check, Dir>(p, pos, to);
+        rayEnd<Check, Dir>(p, pos, to);
     }
 
-    // The occupied square to that ends a slide of p from pos along Dir: a
-    // capture, a castling entry, or nothing.
+    // The square to that ends a slide of p from pos along Dir, occupied or
+    // Border: a capture, a castling entry, or nothing.
     template <bool Check, int32_t Dir>
     [[gnu::always_inline]] void rayEnd(int32_t p, int32_t pos, int32_t to) {
         const int32_t q = sq[to];
-        if (((q ^ p) & B::Black) != 0) {
+        if (isEnemy(q)) {
             out.template capture<Check>(B::moveCreateCapture(pos, to, p, q), to);
             return;
         }
@@ -193,13 +218,12 @@ class Emitter {
         for (int32_t d : offsets) {
             const int32_t to = pos + d;
             const int32_t q = sq[to];
-            if (q == B::Border) continue;
             if (q == B::EmptySquare) {
                 if constexpr (Quiet)
                     out.template quiet<Check>(B::moveCreate(pos, to, p), to, hist);
                 else
                     out.counted(to);
-            } else if (((q ^ p) & B::Black) != 0) {
+            } else if (isEnemy(q)) {
                 out.template capture<Check>(B::moveCreateCapture(pos, to, p, q), to);
             }
         }
@@ -267,10 +291,11 @@ class Emitter {
     const int32_t ep;
     const uint64_t occupied = b.whiteoccupied | b.blackoccupied;
     const uint64_t enemy = Colour == B::White ? b.blackoccupied : b.whiteoccupied;
-    // The mover's castling rights.
+    // The mover's castling rights and the corners of its castling rooks.
     const int32_t castling =
         b.boardflags & (Colour == B::White ? B::WhiteCanCastleLong | B::WhiteCanCastleShort
                                            : B::BlackCanCastleLong | B::BlackCanCastleShort);
+    static constexpr uint64_t corners = Colour == B::White ? 0x8100000000000000ULL : 0x81ULL;
     const uint64_t nextTo =
         movegen::targetSets.nextTo[(Colour == B::White ? b.blackkingpos : b.whitekingpos) & 255];
 };
