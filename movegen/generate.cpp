@@ -28,6 +28,11 @@ using tables::knightJumps;
 // file, ahead meaning toward the far side of its own colour's play.
 constexpr uint32_t RookPenalty = 40;
 
+// The bit index step of board step d: its rows times 8 plus its files.
+constexpr int32_t bitStep(int32_t d) { return d - 8 * bits::sar32(d + 8, 4); }
+static_assert(bitStep(17) == 9 && bitStep(-15) == -7 && bitStep(-16) == -8 && bitStep(33) == 17 &&
+              bitStep(-18) == -10 && bitStep(14) == 6 && bitStep(-1) == -1);
+
 // The board cell of bit index bit, looked up: every occupied square and
 // every ray end of a pass asks for one.
 constexpr int32_t squareOf(int32_t bit) { return tables::cellOfBit[bit & 63]; }
@@ -51,35 +56,35 @@ class Emitter {
         for (uint64_t r = b.blackrooks & blackBlocked; r != 0; r &= r - 1) out.debit(false, RookPenalty);
     }
 
-    // The entries of piece p on pos. Check: test the list room at every
-    // entry; otherwise the caller made sure of roomForPiece.
+    // The entries of piece p on pos (bit index bit). Check: test the list
+    // room at every entry; otherwise the caller made sure of roomForPiece.
     template <bool Check>
-    [[gnu::always_inline]] void piece(int32_t p, int32_t pos) {
+    [[gnu::always_inline]] void piece(int32_t p, int32_t pos, int32_t bit) {
         const int32_t t = p & 7;
         if (t == 0) {
             if constexpr (Colour == B::White)
-                whitePawn<Check>(pos);
+                whitePawn<Check>(pos, bit);
             else
-                blackPawn<Check>(pos);
+                blackPawn<Check>(pos, bit);
             return;
         }
         if (t == 7) {
-            steps<Check>(p, pos, kingSteps);
+            steps<Check>(p, pos, bit, kingSteps);
             return;
         }
         if (t & 4) {
-            slide<Check, 1>(p, pos);
-            slide<Check, 16>(p, pos);
-            slide<Check, -1>(p, pos);
-            slide<Check, -16>(p, pos);
+            slide<Check, 1>(p, pos, bit);
+            slide<Check, 16>(p, pos, bit);
+            slide<Check, -1>(p, pos, bit);
+            slide<Check, -16>(p, pos, bit);
         }
         if (t & 2) {
-            slide<Check, 15>(p, pos);
-            slide<Check, 17>(p, pos);
-            slide<Check, -15>(p, pos);
-            slide<Check, -17>(p, pos);
+            slide<Check, 15>(p, pos, bit);
+            slide<Check, 17>(p, pos, bit);
+            slide<Check, -15>(p, pos, bit);
+            slide<Check, -17>(p, pos, bit);
         }
-        if (t & 1) steps<Check>(p, pos, knightJumps);
+        if (t & 1) steps<Check>(p, pos, bit, knightJumps);
     }
 
     // The capture side without a castling transit square: the quiet targets
@@ -168,12 +173,14 @@ class Emitter {
     }
 
     template <bool Check, int32_t Dir>
-    [[gnu::always_inline]] void slide(int32_t p, int32_t pos) {
+    [[gnu::always_inline]] void slide(int32_t p, int32_t pos, int32_t bit) {
         int32_t to = pos + Dir;
         if constexpr (Quiet) {
-            const int32_t* hist = b.history[p];
-            for (; sq[to] == B::EmptySquare; to += Dir)
-                out.template quiet<Check>(B::moveCreate(pos, to, p), to, hist);
+            // The move word and the history index step along with the square.
+            const int32_t* hist = b.history[p] + bit;
+            int32_t move = B::moveCreate(pos, to, p), h = bitStep(Dir);
+            for (; sq[to] == B::EmptySquare; to += Dir, move += Dir << B::tooffset, h += bitStep(Dir))
+                out.template quiet<Check>(move, to, hist[h]);
         } else {
             for (; sq[to] == B::EmptySquare; to += Dir) out.counted(to);
         }
@@ -213,14 +220,14 @@ class Emitter {
     }
 
     template <bool Check>
-    [[gnu::always_inline]] void steps(int32_t p, int32_t pos, const int32_t (&offsets)[8]) {
-        const int32_t* hist = b.history[p];
+    [[gnu::always_inline]] void steps(int32_t p, int32_t pos, int32_t bit, const int32_t (&offsets)[8]) {
+        const int32_t* hist = b.history[p] + bit;
         for (int32_t d : offsets) {
             const int32_t to = pos + d;
             const int32_t q = sq[to];
             if (q == B::EmptySquare) {
                 if constexpr (Quiet)
-                    out.template quiet<Check>(B::moveCreate(pos, to, p), to, hist);
+                    out.template quiet<Check>(B::moveCreate(pos, to, p), to, hist[bitStep(d)]);
                 else
                     out.counted(to);
             } else if (isEnemy(q)) {
@@ -230,7 +237,7 @@ class Emitter {
     }
 
     template <bool Check>
-    [[gnu::always_inline]] void whitePawn(int32_t pos) {
+    [[gnu::always_inline]] void whitePawn(int32_t pos, int32_t bit) {
         // A pawn on rank 7 promotes with every move.
         const int32_t promo = pos - 17 < 56 ? B::promotionmask : 0;
         for (int32_t to : {pos - 17, pos - 15}) {
@@ -249,17 +256,18 @@ class Emitter {
         if (promo) {
             out.template capture<Check>(B::moveCreate(pos, to, B::WhitePawn) | B::promotionmask, to);
         } else if constexpr (Quiet) {
-            out.template quiet<Check>(B::moveCreate(pos, to, B::WhitePawn), to, b.history[B::WhitePawn]);
+            out.template quiet<Check>(B::moveCreate(pos, to, B::WhitePawn), to,
+                                      b.history[B::WhitePawn][bit - 8]);
         }
         // The double step from rank 2 (or rank 1 of a set-up position).
         if constexpr (Quiet)
             if (pos >= 143 && sq[pos - 32] == B::EmptySquare)
                 out.template quiet<Check>(B::moveCreate(pos, pos - 32, B::WhitePawn), pos - 32,
-                                          b.history[B::WhitePawn]);
+                                          b.history[B::WhitePawn][bit - 16]);
     }
 
     template <bool Check>
-    [[gnu::always_inline]] void blackPawn(int32_t pos) {
+    [[gnu::always_inline]] void blackPawn(int32_t pos, int32_t bit) {
         // A pawn on rank 2 promotes with every move.
         const int32_t promo = pos + 17 >= 160 ? B::promotionmask : 0;
         for (int32_t to : {pos + 17, pos + 15}) {
@@ -276,13 +284,14 @@ class Emitter {
         if (promo) {
             out.template capture<Check>(B::moveCreate(pos, to, B::BlackPawn) | B::promotionmask, to);
         } else if constexpr (Quiet) {
-            out.template quiet<Check>(B::moveCreate(pos, to, B::BlackPawn), to, b.history[B::BlackPawn]);
+            out.template quiet<Check>(B::moveCreate(pos, to, B::BlackPawn), to,
+                                      b.history[B::BlackPawn][bit + 8]);
         }
         // The double step from rank 7 (or rank 8 of a set-up position).
         if constexpr (Quiet)
             if (pos < 80 && sq[pos + 32] == B::EmptySquare)
                 out.template quiet<Check>(B::moveCreate(pos, pos + 32, B::BlackPawn), pos + 32,
-                                          b.history[B::BlackPawn]);
+                                          b.history[B::BlackPawn][bit + 16]);
     }
 
     ListWriter<Colour, Ghost> out;
@@ -332,19 +341,20 @@ void generateAll(B& b) {
             const int32_t s = squareOf(bit);
             const int32_t p = sq[s];
             if (!e.roomForPiece())
-                (p & 7) == 0 ? e.template piece<true>(p, s) : e.template countedPiece<true>(p, s, bit);
+                (p & 7) == 0 ? e.template piece<true>(p, s, bit) : e.template countedPiece<true>(p, s, bit);
             else if ((p & 7) == 0)
-                e.template piece<false>(p, s);
+                e.template piece<false>(p, s, bit);
             else
                 e.template countedPiece<false>(p, s, bit);
         }
     } else {
         for (; own != 0; own &= own - 1) {
-            const int32_t s = squareOf(std::countr_zero(own));
+            const int32_t bit = std::countr_zero(own);
+            const int32_t s = squareOf(bit);
             if (e.roomForPiece())
-                e.template piece<false>(sq[s], s);
+                e.template piece<false>(sq[s], s, bit);
             else
-                e.template piece<true>(sq[s], s);
+                e.template piece<true>(sq[s], s, bit);
         }
     }
     e.finish();

@@ -91,14 +91,14 @@ class ListWriter {
         own() += credit;
     }
 
-    // A move to an empty square, valued by the history of its piece
-    // (hist = history[piece]). Check: test the room; a caller that has
-    // made sure of roomForPiece passes false.
+    // A move to the empty square to, valued by the history of its piece
+    // there. Check: test the room; a caller that has made sure of
+    // roomForPiece passes false.
     template <bool Check = true>
-    [[gnu::always_inline]] void quiet(int32_t move, int32_t to, const int32_t* hist) {
+    [[gnu::always_inline]] void quiet(int32_t move, int32_t to, int32_t value) {
         if (!Check || room()) {
             list[quietEnd + 1] = move;
-            list[quietEnd + 2] = hist[B::moveBitpos(to)];
+            list[quietEnd + 2] = value;
             quietEnd += 2;
         }
         counted(to);
