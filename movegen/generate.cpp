@@ -48,12 +48,20 @@ class Emitter {
     // Hands the writer's results back to the board.
     void finish() { out.finish(); }
 
-    // Takes the rook penalties of both colours off the mobility sums.
+    // Takes the rook penalties of both colours off the mobility sums. The
+    // file ahead of a rook is its ray toward rank 8 (slideDirs[3], White)
+    // or rank 1 (slideDirs[1], Black): one look-up a rook where front fills
+    // of the pawns took four.
     void rookPenalties() {
-        const uint64_t whiteBlocked = B::KSBlack(b.whitepawns) & B::KSBlack(b.blackpawns);
-        const uint64_t blackBlocked = B::KSWhite(b.whitepawns) & B::KSWhite(b.blackpawns);
-        for (uint64_t r = b.whiterooks & whiteBlocked; r != 0; r &= r - 1) out.debit(true, RookPenalty);
-        for (uint64_t r = b.blackrooks & blackBlocked; r != 0; r &= r - 1) out.debit(false, RookPenalty);
+        const uint64_t wp = b.whitepawns, bp = b.blackpawns;
+        for (uint64_t r = b.whiterooks; r != 0; r &= r - 1) {
+            const uint64_t ahead = movegen::targetSets.ray[3][std::countr_zero(r)];
+            if ((ahead & wp) != 0 && (ahead & bp) != 0) out.debit(true, RookPenalty);
+        }
+        for (uint64_t r = b.blackrooks; r != 0; r &= r - 1) {
+            const uint64_t ahead = movegen::targetSets.ray[1][std::countr_zero(r)];
+            if ((ahead & wp) != 0 && (ahead & bp) != 0) out.debit(false, RookPenalty);
+        }
     }
 
     // The entries of piece p on pos (bit index bit). Check: test the list
