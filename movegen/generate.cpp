@@ -16,6 +16,12 @@
 #include "movegen/list_writer.h"
 #include "movegen/target_sets.h"
 
+// GCC's straight-line vectoriser joins the two words of each list entry
+// into one vector store, which takes more instructions than two stores.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("no-tree-slp-vectorize")
+#endif
+
 namespace {
 
 using B = Board13;
