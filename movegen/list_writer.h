@@ -60,15 +60,15 @@ class ListWriter {
         : b(board),
           sq(board.squares),
           list(board.movelist),
-          quietEnd(board.moveindex),
-          captureEnd(board.captureindex),
+          quietEnd(board.movelist + board.moveindex),
+          captureEnd(board.movelist + board.captureindex),
           ghost(board.ghostking),
           weight(targetWeight.w + 256 - (Colour == B::White ? board.blackkingpos : board.whitekingpos)) {}
 
     // Hands the list ends, the credits and the flag back to the board.
     [[gnu::always_inline]] void finish() {
-        b.moveindex = quietEnd;
-        b.captureindex = captureEnd;
+        b.moveindex = static_cast<int32_t>(quietEnd - list);
+        b.captureindex = static_cast<int32_t>(captureEnd - list);
         b.whitemat = bits::add32(b.whitemat, static_cast<int32_t>(whiteDelta));
         b.blackmat = bits::add32(b.blackmat, static_cast<int32_t>(blackDelta));
         if (mate) b.mate = true;
@@ -97,8 +97,8 @@ class ListWriter {
     template <bool Check = true>
     [[gnu::always_inline]] void quiet(int32_t move, int32_t to, int32_t value) {
         if (!Check || room()) {
-            list[quietEnd + 1] = move;
-            list[quietEnd + 2] = value;
+            quietEnd[1] = move;
+            quietEnd[2] = value;
             quietEnd += 2;
         }
         counted(to);
@@ -108,8 +108,8 @@ class ListWriter {
     template <bool Check = true>
     [[gnu::always_inline]] void capture(int32_t move, int32_t to) {
         if (!Check || room()) {
-            list[captureEnd - 1] = move;
-            list[captureEnd - 2] = B::moveMvvLva(move);
+            captureEnd[-1] = move;
+            captureEnd[-2] = B::moveMvvLva(move);
             captureEnd -= 2;
         }
         if ((move & KingCaptureMask) == KingCaptureBits || (Ghost && to == ghost)) mate = true;
@@ -140,7 +140,9 @@ class ListWriter {
     B& b;
     const int8_t* const sq;
     int32_t* const list;
-    int32_t quietEnd, captureEnd;
+    // The list ends as pointers, which the hot loops step without
+    // extending an index.
+    int32_t *quietEnd, *captureEnd;
     const int32_t ghost;
     // targetWeight seen from the enemy king, indexed by the target square.
     const int8_t* const weight;
