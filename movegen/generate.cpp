@@ -236,6 +236,8 @@ class Emitter {
     template <bool Check>
     [[gnu::always_inline]] void steps(int32_t p, int32_t pos, int32_t bit, const int32_t (&offsets)[8]) {
         const int32_t* hist = b.history[p] + bit;
+        // Unrolled, each offset, its move word and history index are constants.
+#pragma GCC unroll 8
         for (int32_t d : offsets) {
             const int32_t to = pos + d;
             const int32_t q = sq[to];
