@@ -43,6 +43,23 @@ static_assert(bitStep(17) == 9 && bitStep(-15) == -7 && bitStep(-16) == -8 && bi
 // every ray end of a pass asks for one.
 constexpr int32_t squareOf(int32_t bit) { return tables::cellOfBit[bit & 63]; }
 
+// The mover's pawns that may have a capture-side entry: one on its last two
+// ranks (a promotion), or one diagonally behind an enemy piece; with an en
+// passant square set, all of them.
+template <int32_t Colour>
+uint64_t pawnsWithCaptures(const B& b) {
+    constexpr uint64_t fileA = 0x0101010101010101ULL, fileH = 0x8080808080808080ULL;
+    if constexpr (Colour == B::White) {
+        const uint64_t pawns = b.whitepawns, t = b.blackoccupied;
+        if (b.epsquare != 0) return pawns;
+        return pawns & (0xFFFFULL | (t & ~fileH) << 9 | (t & ~fileA) << 7);
+    } else {
+        const uint64_t pawns = b.blackpawns, t = b.whiteoccupied;
+        if (b.epsquare != 0) return pawns;
+        return pawns & (0xFFFF000000000000ULL | (t & ~fileA) >> 9 | (t & ~fileH) >> 7);
+    }
+}
+
 // One generation pass for the pieces of Colour: the moves of each piece,
 // written through a ListWriter. Quiet: quiet moves are listed; otherwise
 // they only count for mobility. Ghost: as for the writer.
@@ -256,15 +273,17 @@ class Emitter {
     [[gnu::always_inline]] void whitePawn(int32_t pos, int32_t bit) {
         // A pawn on rank 7 promotes with every move.
         const int32_t promo = pos - 17 < 56 ? B::promotionmask : 0;
-        for (int32_t to : {pos - 17, pos - 15}) {
-            const int32_t q = sq[to];
-            if (q & B::Black) {  // Border and EmptySquare lack the colour bit
-                out.template capture<Check>(B::moveCreateCapture(pos, to, B::WhitePawn, q) | promo, to);
-            } else if (to == ep && sq[to + 16] == B::BlackPawn) {
-                // Only when the other side's pawn that just passed stands there: a
-                // controller may have the side that made the double step searched.
-                out.template capture<Check>(
-                    B::moveCreateCapture(pos, to, B::WhitePawn, B::BlackPawn) | B::epmask, to);
+        if (mayCapture(bit)) {
+            for (int32_t to : {pos - 17, pos - 15}) {
+                const int32_t q = sq[to];
+                if (q & B::Black) {  // Border and EmptySquare lack the colour bit
+                    out.template capture<Check>(B::moveCreateCapture(pos, to, B::WhitePawn, q) | promo, to);
+                } else if (to == ep && sq[to + 16] == B::BlackPawn) {
+                    // Only when the other side's pawn that just passed stands there: a
+                    // controller may have the side that made the double step searched.
+                    out.template capture<Check>(
+                        B::moveCreateCapture(pos, to, B::WhitePawn, B::BlackPawn) | B::epmask, to);
+                }
             }
         }
         const int32_t to = pos - 16;
@@ -286,13 +305,15 @@ class Emitter {
     [[gnu::always_inline]] void blackPawn(int32_t pos, int32_t bit) {
         // A pawn on rank 2 promotes with every move.
         const int32_t promo = pos + 17 >= 160 ? B::promotionmask : 0;
-        for (int32_t to : {pos + 17, pos + 15}) {
-            const int32_t q = sq[to];
-            if (q >= 0 && q < 8) {
-                out.template capture<Check>(B::moveCreateCapture(pos, to, B::BlackPawn, q) | promo, to);
-            } else if (to == ep && sq[to - 16] == B::WhitePawn) {
-                out.template capture<Check>(
-                    B::moveCreateCapture(pos, to, B::BlackPawn, B::WhitePawn) | B::epmask, to);
+        if (mayCapture(bit)) {
+            for (int32_t to : {pos + 17, pos + 15}) {
+                const int32_t q = sq[to];
+                if (q >= 0 && q < 8) {
+                    out.template capture<Check>(B::moveCreateCapture(pos, to, B::BlackPawn, q) | promo, to);
+                } else if (to == ep && sq[to - 16] == B::WhitePawn) {
+                    out.template capture<Check>(
+                        B::moveCreateCapture(pos, to, B::BlackPawn, B::WhitePawn) | B::epmask, to);
+                }
             }
         }
         const int32_t to = pos + 16;
@@ -316,6 +337,17 @@ class Emitter {
     const int32_t ep;
     const uint64_t occupied = b.whiteoccupied | b.blackoccupied;
     const uint64_t enemy = Colour == B::White ? b.blackoccupied : b.whiteoccupied;
+
+   public:
+    // The mover's pawns with a capture-side entry or a capture to test.
+    const uint64_t pawnCapturers = pawnsWithCaptures<Colour>(b);
+
+   private:
+    // Whether the pawn on bit has captures to test; the capture pass
+    // without a transit square visits no other pawns.
+    [[gnu::always_inline]] bool mayCapture(int32_t bit) const {
+        return (!Quiet && !Ghost) || ((pawnCapturers >> bit) & 1) != 0;
+    }
     // The mover's castling rights and the corners of its castling rooks.
     const int32_t castling =
         b.boardflags & (Colour == B::White ? B::WhiteCanCastleLong | B::WhiteCanCastleShort
@@ -324,23 +356,6 @@ class Emitter {
     const uint64_t nextTo =
         movegen::targetSets.nextTo[(Colour == B::White ? b.blackkingpos : b.whitekingpos) & 255];
 };
-
-// The mover's pawns that may have a capture-side entry: one on its last two
-// ranks (a promotion), or one diagonally behind an enemy piece; with an en
-// passant square set, all of them.
-template <int32_t Colour>
-uint64_t pawnsWithCaptures(const B& b) {
-    constexpr uint64_t fileA = 0x0101010101010101ULL, fileH = 0x8080808080808080ULL;
-    if constexpr (Colour == B::White) {
-        const uint64_t pawns = b.whitepawns, t = b.blackoccupied;
-        if (b.epsquare != 0) return pawns;
-        return pawns & (0xFFFFULL | (t & ~fileH) << 9 | (t & ~fileA) << 7);
-    } else {
-        const uint64_t pawns = b.blackpawns, t = b.whiteoccupied;
-        if (b.epsquare != 0) return pawns;
-        return pawns & (0xFFFF000000000000ULL | (t & ~fileA) >> 9 | (t & ~fileH) >> 7);
-    }
-}
 
 template <int32_t Colour, bool Quiet, bool Ghost>
 void generateAll(B& b) {
@@ -351,7 +366,7 @@ void generateAll(B& b) {
     // A piece whose entries surely fit skips the room test at each of them.
     if constexpr (!Quiet && !Ghost) {
         // Pawns that cannot capture or promote have nothing for this side.
-        own &= ~(Colour == B::White ? b.whitepawns : b.blackpawns) | pawnsWithCaptures<Colour>(b);
+        own &= ~(Colour == B::White ? b.whitepawns : b.blackpawns) | e.pawnCapturers;
         for (; own != 0; own &= own - 1) {
             const int32_t bit = std::countr_zero(own);
             const int32_t s = squareOf(bit);
