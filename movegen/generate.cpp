@@ -210,7 +210,8 @@ class Emitter {
             // The move word and the history index step along with the square.
             const int32_t* hist = b.history[p] + bit;
             int32_t move = B::moveCreate(pos, to, p), h = bitStep(Dir);
-            for (; sq[to] == B::EmptySquare; to += Dir, move += Dir << B::tooffset, h += bitStep(Dir))
+            for (; sq[to] == B::EmptySquare;
+                 to += Dir, move += bits::shl32(Dir, B::tooffset), h += bitStep(Dir))
                 out.template quiet<Check>(move, to, hist[h]);
         } else {
             for (; sq[to] == B::EmptySquare; to += Dir) out.counted(to);
@@ -253,6 +254,9 @@ class Emitter {
     template <bool Check>
     [[gnu::always_inline]] void steps(int32_t p, int32_t pos, int32_t bit, const int32_t (&offsets)[8]) {
         const int32_t* hist = b.history[p] + bit;
+        // A target is a board cell, so its move word is this one plus d in
+        // the to-square field.
+        const int32_t move = B::moveCreate(pos, pos, p);
         // Unrolled, each offset, its move word and history index are constants.
 #pragma GCC unroll 8
         for (int32_t d : offsets) {
@@ -260,7 +264,7 @@ class Emitter {
             const int32_t q = sq[to];
             if (q == B::EmptySquare) {
                 if constexpr (Quiet)
-                    out.template quiet<Check>(B::moveCreate(pos, to, p), to, hist[bitStep(d)]);
+                    out.template quiet<Check>(move + bits::shl32(d, B::tooffset), to, hist[bitStep(d)]);
                 else
                     out.counted(to);
             } else if (isEnemy(q)) {
