@@ -118,31 +118,57 @@ class Emitter {
         if (t & 1) steps<Check>(p, pos, bit, knightJumps);
     }
 
-    // The capture side without a castling transit square: the quiet targets
-    // of a piece other than a pawn are only counted, so they are taken as
-    // sets. The squares a slider reaches come first; only a piece that
-    // reaches an enemy piece, or a rook that may castle, walks its rays
-    // again for the entries, in the order the full walk writes them.
+    // The capture side without a castling transit square. A pawn goes
+    // through piece; the quiet targets of any other piece are only counted,
+    // so they are taken as sets. The squares a slider reaches come first;
+    // only a piece that reaches an enemy piece, or a rook that may castle,
+    // walks its rays again for the entries, in the order the full walk
+    // writes them.
     template <bool Check>
+    [[gnu::always_inline]] void capturePiece(int32_t p, int32_t pos, int32_t bit) {
+        // One copy for each type, so that the type tests are resolved at
+        // compile time; the switch is one indirect jump.
+        switch (p & 7) {
+            case 0:
+                return piece<Check>(p, pos, bit);
+            case 1:
+                return countedPiece<Check, 1>(p, pos, bit);
+            case 2:
+                return countedPiece<Check, 2>(p, pos, bit);
+            case 3:
+                return countedPiece<Check, 3>(p, pos, bit);
+            case 4:
+                return countedPiece<Check, 4>(p, pos, bit);
+            case 5:
+                return countedPiece<Check, 5>(p, pos, bit);
+            case 6:
+                return countedPiece<Check, 6>(p, pos, bit);
+            case 7:
+                return countedPiece<Check, 7>(p, pos, bit);
+        }
+    }
+
+   private:
+    // A piece of type T other than a pawn, as capturePiece describes.
+    template <bool Check, int32_t T>
     [[gnu::always_inline]] void countedPiece(int32_t p, int32_t pos, int32_t bit) {
-        const int32_t t = p & 7;
         uint64_t quiet;
-        if (t == 7) {
+        if constexpr (T == 7) {
             quiet = jumps<Check>(p, pos, movegen::targetSets.king[bit], kingSteps);
         } else {
             uint64_t seen = 0;
-            if (t & 4) seen |= reach<0>(bit) | reach<1>(bit) | reach<2>(bit) | reach<3>(bit);
-            if (t & 2) seen |= reach<4>(bit) | reach<5>(bit) | reach<6>(bit) | reach<7>(bit);
+            if (T & 4) seen |= reach<0>(bit) | reach<1>(bit) | reach<2>(bit) | reach<3>(bit);
+            if (T & 2) seen |= reach<4>(bit) | reach<5>(bit) | reach<6>(bit) | reach<7>(bit);
             // Only a rook on its corner can have a castling entry.
-            const bool castles = t == 4 && castling != 0 && ((corners >> bit) & 1) != 0;
+            const bool castles = T == 4 && castling != 0 && ((corners >> bit) & 1) != 0;
             if ((seen & enemy) != 0 || castles) {
-                if (t & 4) {
+                if (T & 4) {
                     rayEntry<Check, 0>(p, pos, bit, seen, castles);
                     rayEntry<Check, 1>(p, pos, bit, seen, castles);
                     rayEntry<Check, 2>(p, pos, bit, seen, castles);
                     rayEntry<Check, 3>(p, pos, bit, seen, castles);
                 }
-                if (t & 2) {
+                if (T & 2) {
                     rayEntry<Check, 4>(p, pos, bit, seen, castles);
                     rayEntry<Check, 5>(p, pos, bit, seen, castles);
                     rayEntry<Check, 6>(p, pos, bit, seen, castles);
@@ -150,11 +176,12 @@ class Emitter {
                 }
             }
             quiet = seen & ~occupied;
-            if (t & 1) quiet |= jumps<Check>(p, pos, movegen::targetSets.knight[bit], knightJumps);
+            if (T & 1) quiet |= jumps<Check>(p, pos, movegen::targetSets.knight[bit], knightJumps);
         }
         out.countedSet(quiet, nextTo);
     }
 
+   public:
     // Whether the next piece may skip the room test of its entries.
     [[gnu::always_inline]] bool roomForPiece() const { return out.roomForPiece(); }
 
@@ -375,12 +402,10 @@ void generateAll(B& b) {
             const int32_t bit = std::countr_zero(own);
             const int32_t s = squareOf(bit);
             const int32_t p = sq[s];
-            if (!e.roomForPiece())
-                (p & 7) == 0 ? e.template piece<true>(p, s, bit) : e.template countedPiece<true>(p, s, bit);
-            else if ((p & 7) == 0)
-                e.template piece<false>(p, s, bit);
+            if (e.roomForPiece())
+                e.template capturePiece<false>(p, s, bit);
             else
-                e.template countedPiece<false>(p, s, bit);
+                e.template capturePiece<true>(p, s, bit);
         }
     } else {
         for (; own != 0; own &= own - 1) {
