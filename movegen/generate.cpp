@@ -10,9 +10,12 @@
 // other side's by-products come from the board's summaries. On the capture
 // side the quiet targets of a piece are counted as sets (movegen/
 // target_sets.h), and pawns that cannot capture or promote are skipped.
+// A switch on each piece's type picks a copy of the walk made for that
+// type, and a piece whose entries surely fit skips the list-room test.
 #include <bit>
 
 #include "board/Board13.h"
+#include "eval/bitops.h"
 #include "movegen/list_writer.h"
 #include "movegen/target_sets.h"
 
@@ -399,6 +402,16 @@ void generateAll(B& b) {
     if constexpr (!Quiet && !Ghost) {
         // Pawns that cannot capture or promote have nothing for this side.
         own &= ~(Colour == B::White ? b.whitepawns : b.blackpawns) | e.pawnCapturers;
+        // A piece has at most 12 entries on this side (an archbishop's or a
+        // chancellor's), so the fresh region holds those of 21 pieces
+        // without a test.
+        if (evalbits::popCount(own) <= 21) {
+            for (; own != 0; own &= own - 1) {
+                const int32_t bit = std::countr_zero(own);
+                const int32_t s = squareOf(bit);
+                e.template piece<false, true>(sq[s], s, bit);
+            }
+        }
         for (; own != 0; own &= own - 1) {
             const int32_t bit = std::countr_zero(own);
             const int32_t s = squareOf(bit);
