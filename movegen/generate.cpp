@@ -10,11 +10,20 @@
 // other side's by-products come from the board's summaries. On the capture
 // side the quiet targets of a piece are counted as sets (movegen/
 // target_sets.h), and pawns that cannot capture or promote are skipped.
+// A switch on each piece's type picks a copy of the walk made for that
+// type, and a piece whose entries surely fit skips the list-room test.
 #include <bit>
 
 #include "board/Board13.h"
+#include "eval/bitops.h"
 #include "movegen/list_writer.h"
 #include "movegen/target_sets.h"
+
+// GCC's straight-line vectoriser joins the two words of each list entry
+// into one vector store, which takes more instructions than two stores.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("no-tree-slp-vectorize")
+#endif
 
 namespace {
 
@@ -28,228 +37,14 @@ using tables::knightJumps;
 // file, ahead meaning toward the far side of its own colour's play.
 constexpr uint32_t RookPenalty = 40;
 
+// The bit index step of board step d: its rows times 8 plus its files.
+constexpr int32_t bitStep(int32_t d) { return d - 8 * bits::sar32(d + 8, 4); }
+static_assert(bitStep(17) == 9 && bitStep(-15) == -7 && bitStep(-16) == -8 && bitStep(33) == 17 &&
+              bitStep(-18) == -10 && bitStep(14) == 6 && bitStep(-1) == -1);
+
 // The board cell of bit index bit, looked up: every occupied square and
 // every ray end of a pass asks for one.
 constexpr int32_t squareOf(int32_t bit) { return tables::cellOfBit[bit & 63]; }
-
-// One generation pass for the pieces of Colour: the moves of each piece,
-// written through a ListWriter. Quiet: quiet moves are listed; otherwise
-// they only count for mobility. Ghost: as for the writer.
-template <int32_t Colour, bool Quiet, bool Ghost>
-class Emitter {
-   public:
-    explicit Emitter(B& board) : out(board), b(board), sq(board.squares), ep(board.epsquare) {}
-
-    // Hands the writer's results back to the board.
-    void finish() { out.finish(); }
-
-    // Takes the rook penalties of both colours off the mobility sums.
-    void rookPenalties() {
-        const uint64_t whiteBlocked = B::KSBlack(b.whitepawns) & B::KSBlack(b.blackpawns);
-        const uint64_t blackBlocked = B::KSWhite(b.whitepawns) & B::KSWhite(b.blackpawns);
-        for (uint64_t r = b.whiterooks & whiteBlocked; r != 0; r &= r - 1) out.debit(true, RookPenalty);
-        for (uint64_t r = b.blackrooks & blackBlocked; r != 0; r &= r - 1) out.debit(false, RookPenalty);
-    }
-
-    void piece(int32_t p, int32_t pos) {
-        const int32_t t = p & 7;
-        if (t == 0) {
-            if constexpr (Colour == B::White)
-                whitePawn(pos);
-            else
-                blackPawn(pos);
-            return;
-        }
-        if (t == 7) {
-            steps(p, pos, kingSteps);
-            return;
-        }
-        if (t & 4) {
-            slide(p, pos, 1);
-            slide(p, pos, 16);
-            slide(p, pos, -1);
-            slide(p, pos, -16);
-        }
-        if (t & 2) {
-            slide(p, pos, 15);
-            slide(p, pos, 17);
-            slide(p, pos, -15);
-            slide(p, pos, -17);
-        }
-        if (t & 1) steps(p, pos, knightJumps);
-    }
-
-    // The capture side without a castling transit square: the quiet targets
-    // of a piece other than a pawn are only counted, so they are taken as
-    // sets; captures and castling entries go in as the walk would write them.
-    [[gnu::always_inline]] void countedPiece(int32_t p, int32_t pos, int32_t bit) {
-        const int32_t t = p & 7;
-        uint64_t quiet;
-        if (t == 7) {
-            quiet = jumps(p, pos, movegen::targetSets.king[bit], kingSteps);
-        } else {
-            quiet = 0;
-            if (t & 4) {
-                quiet |= ray<0>(p, pos, bit);
-                quiet |= ray<1>(p, pos, bit);
-                quiet |= ray<2>(p, pos, bit);
-                quiet |= ray<3>(p, pos, bit);
-            }
-            if (t & 2) {
-                quiet |= ray<4>(p, pos, bit);
-                quiet |= ray<5>(p, pos, bit);
-                quiet |= ray<6>(p, pos, bit);
-                quiet |= ray<7>(p, pos, bit);
-            }
-            if (t & 1) quiet |= jumps(p, pos, movegen::targetSets.knight[bit], knightJumps);
-        }
-        out.countedSet(quiet, nextTo);
-    }
-
-   private:
-    // The empty squares of one ray; the square that ends it, if any, as
-    // slide would treat it.
-    template <int32_t I>
-    [[gnu::always_inline]] uint64_t ray(int32_t p, int32_t pos, int32_t bit) {
-        constexpr int32_t dir = movegen::slideDirs[I];
-        const uint64_t r = movegen::targetSets.ray[I][bit];
-        const uint64_t blockers = r & occupied;
-        if (blockers == 0) return r;
-        const int32_t end = dir > 0 ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
-        rayEnd(p, pos, squareOf(end), dir);
-        return r ^ movegen::targetSets.ray[I][end] ^ (1ULL << end);
-    }
-
-    // The empty squares among a knight's or king's targets; its captures in
-    // the order of offsets.
-    [[gnu::always_inline]] uint64_t jumps(int32_t p, int32_t pos, uint64_t targets,
-                                          const int32_t (&offsets)[8]) {
-        if ((targets & enemy) != 0) {
-            for (int32_t d : offsets) {
-                const int32_t q = sq[pos + d];
-                if (q != B::Border && q != B::EmptySquare && ((q ^ p) & B::Black) != 0)
-                    out.capture(B::moveCreateCapture(pos, pos + d, p, q), pos + d);
-            }
-        }
-        return targets & ~occupied;
-    }
-
-    void slide(int32_t p, int32_t pos, int32_t dir) {
-        int32_t to = pos + dir;
-        if constexpr (Quiet) {
-            const int32_t* hist = b.history[p];
-            for (; sq[to] == B::EmptySquare; to += dir) out.quiet(B::moveCreate(pos, to, p), to, hist);
-        } else {
-            for (; sq[to] == B::EmptySquare; to += dir) out.counted(to);
-        }
-        if (sq[to] != B::Border) rayEnd(p, pos, to, dir);
-    }
-
-    // The occupied square to that ends a slide of p from pos along dir: a
-    // capture, a castling entry, or nothing.
-    [[gnu::always_inline]] void rayEnd(int32_t p, int32_t pos, int32_t to, int32_t dir) {
-        const int32_t q = sq[to];
-        if (((q ^ p) & B::Black) != 0) {
-            out.capture(B::moveCreateCapture(pos, to, p, q), to);
-            return;
-        }
-        // Castling is the corner rook reaching its own king (p | 3 for a rook
-        // p) on the king's start square.
-        const int32_t flags = b.boardflags;
-        if (flags == 0 || q != (p | 3) || (p & 7) != 4) return;
-        int32_t flag = 0;
-        if constexpr (Colour == B::White) {
-            if (to != B::WhiteKingHomePos) return;
-            if (dir == 1 && pos == B::WhiteQueenRookPos && (flags & B::WhiteCanCastleLong))
-                flag = B::longcastlemask;
-            if (dir == -1 && pos == B::WhiteKingRookPos && (flags & B::WhiteCanCastleShort))
-                flag = B::shortcastlemask;
-        } else {
-            if (to != B::BlackKingHomePos) return;
-            if (dir == 1 && pos == B::BlackQueenRookPos && (flags & B::BlackCanCastleLong))
-                flag = B::longcastlemask;
-            if (dir == -1 && pos == B::BlackKingRookPos && (flags & B::BlackCanCastleShort))
-                flag = B::shortcastlemask;
-        }
-        if (flag) out.capture(B::moveCreateCapture(pos, to, p, q) | flag, to);
-    }
-
-    void steps(int32_t p, int32_t pos, const int32_t (&offsets)[8]) {
-        const int32_t* hist = b.history[p];
-        for (int32_t d : offsets) {
-            const int32_t to = pos + d;
-            const int32_t q = sq[to];
-            if (q == B::Border) continue;
-            if (q == B::EmptySquare) {
-                if constexpr (Quiet)
-                    out.quiet(B::moveCreate(pos, to, p), to, hist);
-                else
-                    out.counted(to);
-            } else if (((q ^ p) & B::Black) != 0) {
-                out.capture(B::moveCreateCapture(pos, to, p, q), to);
-            }
-        }
-    }
-
-    void whitePawn(int32_t pos) {
-        // A pawn on rank 7 promotes with every move.
-        const int32_t promo = pos - 17 < 56 ? B::promotionmask : 0;
-        for (int32_t to : {pos - 17, pos - 15}) {
-            const int32_t q = sq[to];
-            if (q & B::Black) {  // Border and EmptySquare lack the colour bit
-                out.capture(B::moveCreateCapture(pos, to, B::WhitePawn, q) | promo, to);
-            } else if (to == ep && sq[to + 16] == B::BlackPawn) {
-                // Only when the other side's pawn that just passed stands there: a
-                // controller may have the side that made the double step searched.
-                out.capture(B::moveCreateCapture(pos, to, B::WhitePawn, B::BlackPawn) | B::epmask, to);
-            }
-        }
-        const int32_t to = pos - 16;
-        if (sq[to] != B::EmptySquare) return;
-        if (promo) {
-            out.capture(B::moveCreate(pos, to, B::WhitePawn) | B::promotionmask, to);
-        } else if constexpr (Quiet) {
-            out.quiet(B::moveCreate(pos, to, B::WhitePawn), to, b.history[B::WhitePawn]);
-        }
-        // The double step from rank 2 (or rank 1 of a set-up position).
-        if constexpr (Quiet)
-            if (pos >= 143 && sq[pos - 32] == B::EmptySquare)
-                out.quiet(B::moveCreate(pos, pos - 32, B::WhitePawn), pos - 32, b.history[B::WhitePawn]);
-    }
-
-    void blackPawn(int32_t pos) {
-        // A pawn on rank 2 promotes with every move.
-        const int32_t promo = pos + 17 >= 160 ? B::promotionmask : 0;
-        for (int32_t to : {pos + 17, pos + 15}) {
-            const int32_t q = sq[to];
-            if (q >= 0 && q < 8) {
-                out.capture(B::moveCreateCapture(pos, to, B::BlackPawn, q) | promo, to);
-            } else if (to == ep && sq[to - 16] == B::WhitePawn) {
-                out.capture(B::moveCreateCapture(pos, to, B::BlackPawn, B::WhitePawn) | B::epmask, to);
-            }
-        }
-        const int32_t to = pos + 16;
-        if (sq[to] != B::EmptySquare) return;
-        if (promo) {
-            out.capture(B::moveCreate(pos, to, B::BlackPawn) | B::promotionmask, to);
-        } else if constexpr (Quiet) {
-            out.quiet(B::moveCreate(pos, to, B::BlackPawn), to, b.history[B::BlackPawn]);
-        }
-        // The double step from rank 7 (or rank 8 of a set-up position).
-        if constexpr (Quiet)
-            if (pos < 80 && sq[pos + 32] == B::EmptySquare)
-                out.quiet(B::moveCreate(pos, pos + 32, B::BlackPawn), pos + 32, b.history[B::BlackPawn]);
-    }
-
-    ListWriter<Colour, Ghost> out;
-    B& b;
-    const int8_t* const sq;
-    const int32_t ep;
-    const uint64_t occupied = b.whiteoccupied | b.blackoccupied;
-    const uint64_t enemy = Colour == B::White ? b.blackoccupied : b.whiteoccupied;
-    const uint64_t nextTo =
-        movegen::targetSets.nextTo[(Colour == B::White ? b.blackkingpos : b.whitekingpos) & 255];
-};
 
 // The mover's pawns that may have a capture-side entry: one on its last two
 // ranks (a promotion), or one diagonally behind an enemy piece; with an en
@@ -268,28 +63,372 @@ uint64_t pawnsWithCaptures(const B& b) {
     }
 }
 
+// One generation pass for the pieces of Colour: the moves of each piece,
+// written through a ListWriter. Quiet: quiet moves are listed; otherwise
+// they only count for mobility. Ghost: as for the writer.
+template <int32_t Colour, bool Quiet, bool Ghost>
+class Emitter {
+   public:
+    explicit Emitter(B& board) : out(board), b(board), sq(board.squares), ep(board.epsquare) {}
+
+    // Closes the list and hands the writer's results back to the board.
+    void finish() {
+        out.close();
+        out.finish();
+    }
+
+    // Takes the rook penalties of both colours off the mobility sums. The
+    // file ahead of a rook is its ray toward rank 8 (slideDirs[3], White)
+    // or rank 1 (slideDirs[1], Black): one look-up a rook where front fills
+    // of the pawns took four.
+    void rookPenalties() {
+        const uint64_t wp = b.whitepawns, bp = b.blackpawns;
+        for (uint64_t r = b.whiterooks; r != 0; r &= r - 1) {
+            const uint64_t ahead = movegen::targetSets.ray[3][std::countr_zero(r)];
+            if ((ahead & wp) != 0 && (ahead & bp) != 0) out.debit(true, RookPenalty);
+        }
+        for (uint64_t r = b.blackrooks; r != 0; r &= r - 1) {
+            const uint64_t ahead = movegen::targetSets.ray[1][std::countr_zero(r)];
+            if ((ahead & wp) != 0 && (ahead & bp) != 0) out.debit(false, RookPenalty);
+        }
+    }
+
+    // The entries of piece p on pos (bit index bit). Check: test the list
+    // room at every entry; otherwise the caller made sure of roomForPiece.
+    // Counted: the capture side without a castling transit square, where
+    // the quiet targets of a piece other than a pawn are taken as sets (see
+    // countedPiece). One copy for each type, so that the type tests are
+    // resolved at compile time; the switch is one indirect jump.
+    template <bool Check, bool Counted = false>
+    [[gnu::always_inline]] void piece(int32_t p, int32_t pos, int32_t bit) {
+        switch (p & 7) {
+            case 0:
+                return pieceOf<Check, Counted, 0>(p, pos, bit);
+            case 1:
+                return pieceOf<Check, Counted, 1>(p, pos, bit);
+            case 2:
+                return pieceOf<Check, Counted, 2>(p, pos, bit);
+            case 3:
+                return pieceOf<Check, Counted, 3>(p, pos, bit);
+            case 4:
+                return pieceOf<Check, Counted, 4>(p, pos, bit);
+            case 5:
+                return pieceOf<Check, Counted, 5>(p, pos, bit);
+            case 6:
+                return pieceOf<Check, Counted, 6>(p, pos, bit);
+            case 7:
+                return pieceOf<Check, Counted, 7>(p, pos, bit);
+        }
+    }
+
+    // Whether the next piece may skip the room test of its entries.
+    [[gnu::always_inline]] bool roomForPiece() const { return out.roomForPiece(); }
+
+   private:
+    template <bool Check, bool Counted, int32_t T>
+    [[gnu::always_inline]] void pieceOf(int32_t p, int32_t pos, int32_t bit) {
+        if constexpr (Counted && T != 0) {
+            countedPiece<Check, T>(p, pos, bit);
+        } else if constexpr (T == 0) {
+            if constexpr (Colour == B::White)
+                whitePawn<Check>(pos, bit);
+            else
+                blackPawn<Check>(pos, bit);
+        } else if constexpr (T == 7) {
+            steps<Check>(p, pos, bit, kingSteps);
+        } else {
+            if constexpr ((T & 4) != 0) {
+                slide<Check, 1>(p, pos, bit);
+                slide<Check, 16>(p, pos, bit);
+                slide<Check, -1>(p, pos, bit);
+                slide<Check, -16>(p, pos, bit);
+            }
+            if constexpr ((T & 2) != 0) {
+                slide<Check, 15>(p, pos, bit);
+                slide<Check, 17>(p, pos, bit);
+                slide<Check, -15>(p, pos, bit);
+                slide<Check, -17>(p, pos, bit);
+            }
+            if constexpr ((T & 1) != 0) steps<Check>(p, pos, bit, knightJumps);
+        }
+    }
+
+    // The capture side without a castling transit square, for a piece of
+    // type T other than a pawn: its quiet targets are only counted, so they
+    // are taken as sets. The squares a slider reaches come first; only a
+    // piece that reaches an enemy piece, or a rook that may castle, walks
+    // its rays again for the entries, in the order the full walk writes
+    // them.
+    template <bool Check, int32_t T>
+    [[gnu::always_inline]] void countedPiece(int32_t p, int32_t pos, int32_t bit) {
+        uint64_t quiet;
+        if constexpr (T == 7) {
+            quiet = jumps<Check>(p, pos, movegen::targetSets.king[bit], kingSteps);
+        } else {
+            uint64_t seen = 0;
+            if (T & 4) seen |= reach<0>(bit) | reach<1>(bit) | reach<2>(bit) | reach<3>(bit);
+            if (T & 2) seen |= reach<4>(bit) | reach<5>(bit) | reach<6>(bit) | reach<7>(bit);
+            // Only a rook on its corner can have a castling entry.
+            const bool castles = T == 4 && castling != 0 && ((corners >> bit) & 1) != 0;
+            if ((seen & enemy) != 0 || castles) {
+                if (T & 4) {
+                    rayEntry<Check, 0>(p, pos, bit, seen, castles);
+                    rayEntry<Check, 1>(p, pos, bit, seen, castles);
+                    rayEntry<Check, 2>(p, pos, bit, seen, castles);
+                    rayEntry<Check, 3>(p, pos, bit, seen, castles);
+                }
+                if (T & 2) {
+                    rayEntry<Check, 4>(p, pos, bit, seen, castles);
+                    rayEntry<Check, 5>(p, pos, bit, seen, castles);
+                    rayEntry<Check, 6>(p, pos, bit, seen, castles);
+                    rayEntry<Check, 7>(p, pos, bit, seen, castles);
+                }
+            }
+            quiet = seen & ~occupied;
+            if (T & 1) quiet |= jumps<Check>(p, pos, movegen::targetSets.knight[bit], knightJumps);
+        }
+        out.countedSet(quiet, nextTo);
+    }
+
+    // The squares of ray I up to and including its first occupied one.
+    template <int32_t I>
+    [[gnu::always_inline]] uint64_t reach(int32_t bit) const {
+        const uint64_t r = movegen::targetSets.ray[I][bit];
+        const uint64_t blockers = r & occupied;
+        if (blockers == 0) return r;
+        const int32_t end =
+            movegen::slideDirs[I] > 0 ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
+        return r ^ movegen::targetSets.ray[I][end];
+    }
+
+    // The entry that ends ray I, if any. seen holds the squares the piece
+    // reaches, so a ray meets at most one of seen & enemy; a castling rook
+    // also looks at its own king at the end of a rank ray.
+    template <bool Check, int32_t I>
+    [[gnu::always_inline]] void rayEntry(int32_t p, int32_t pos, int32_t bit, uint64_t seen, bool castles) {
+        constexpr int32_t dir = movegen::slideDirs[I];
+        const uint64_t end =
+            movegen::targetSets.ray[I][bit] & seen & ((dir == 1 || dir == -1) && castles ? occupied : enemy);
+        if (end != 0) rayEnd<Check, dir>(p, pos, squareOf(std::countr_zero(end)));
+    }
+
+    // Whether square code q holds a piece of the other side: Border (-128)
+    // and EmptySquare (16) have neither the colour bit nor a value below 8.
+    static constexpr bool isEnemy(int32_t q) {
+        return Colour == B::White ? (q & B::Black) != 0 : static_cast<uint32_t>(q) < B::Black;
+    }
+    static_assert(!isEnemy(B::Border) && !isEnemy(B::EmptySquare));
+
+    // The empty squares among a knight's or king's targets; its captures in
+    // the order of offsets.
+    template <bool Check>
+    [[gnu::always_inline]] uint64_t jumps(int32_t p, int32_t pos, uint64_t targets,
+                                          const int32_t (&offsets)[8]) {
+        if ((targets & enemy) != 0) {
+            for (int32_t d : offsets) {
+                const int32_t q = sq[pos + d];
+                if (isEnemy(q))
+                    out.template capture<Check>(B::moveCreateCapture(pos, pos + d, p, q), pos + d);
+            }
+        }
+        return targets & ~occupied;
+    }
+
+    template <bool Check, int32_t Dir>
+    [[gnu::always_inline]] void slide(int32_t p, int32_t pos, int32_t bit) {
+        int32_t to = pos + Dir;
+        if constexpr (Quiet) {
+            // The move word and the history index step along with the square.
+            const int32_t* hist = b.history[p] + bit;
+            int32_t move = B::moveCreate(pos, to, p), h = bitStep(Dir);
+            for (; sq[to] == B::EmptySquare;
+                 to += Dir, move += bits::shl32(Dir, B::tooffset), h += bitStep(Dir))
+                out.template quiet<Check>(move, to, hist[h]);
+        } else {
+            for (; sq[to] == B::EmptySquare; to += Dir) out.counted(to);
+        }
+        rayEnd<Check, Dir>(p, pos, to);
+    }
+
+    // The square to that ends a slide of p from pos along Dir, occupied or
+    // Border: a capture, a castling entry, or nothing.
+    template <bool Check, int32_t Dir>
+    [[gnu::always_inline]] void rayEnd(int32_t p, int32_t pos, int32_t to) {
+        const int32_t q = sq[to];
+        if (isEnemy(q)) {
+            out.template capture<Check>(B::moveCreateCapture(pos, to, p, q), to);
+            return;
+        }
+        // Castling is the corner rook reaching its own king (p | 3 for a rook
+        // p) on the king's start square, along the rank.
+        if constexpr (Dir == 1 || Dir == -1) {
+            const int32_t flags = castling;
+            if (flags == 0 || q != (p | 3) || (p & 7) != 4) return;
+            int32_t flag = 0;
+            if constexpr (Colour == B::White) {
+                if (to != B::WhiteKingHomePos) return;
+                if (Dir == 1 && pos == B::WhiteQueenRookPos && (flags & B::WhiteCanCastleLong))
+                    flag = B::longcastlemask;
+                if (Dir == -1 && pos == B::WhiteKingRookPos && (flags & B::WhiteCanCastleShort))
+                    flag = B::shortcastlemask;
+            } else {
+                if (to != B::BlackKingHomePos) return;
+                if (Dir == 1 && pos == B::BlackQueenRookPos && (flags & B::BlackCanCastleLong))
+                    flag = B::longcastlemask;
+                if (Dir == -1 && pos == B::BlackKingRookPos && (flags & B::BlackCanCastleShort))
+                    flag = B::shortcastlemask;
+            }
+            if (flag) out.template capture<Check>(B::moveCreateCapture(pos, to, p, q) | flag, to);
+        }
+    }
+
+    template <bool Check>
+    [[gnu::always_inline]] void steps(int32_t p, int32_t pos, int32_t bit, const int32_t (&offsets)[8]) {
+        const int32_t* hist = b.history[p] + bit;
+        // A target is a board cell, so its move word is this one plus d in
+        // the to-square field.
+        const int32_t move = B::moveCreate(pos, pos, p);
+        // Unrolled, each offset, its move word and history index are constants.
+#pragma GCC unroll 8
+        for (int32_t d : offsets) {
+            const int32_t to = pos + d;
+            const int32_t q = sq[to];
+            if (q == B::EmptySquare) {
+                if constexpr (Quiet)
+                    out.template quiet<Check>(move + bits::shl32(d, B::tooffset), to, hist[bitStep(d)]);
+                else
+                    out.counted(to);
+            } else if (isEnemy(q)) {
+                out.template capture<Check>(B::moveCreateCapture(pos, to, p, q), to);
+            }
+        }
+    }
+
+    template <bool Check>
+    [[gnu::always_inline]] void whitePawn(int32_t pos, int32_t bit) {
+        // A pawn on rank 7 promotes with every move.
+        const int32_t promo = pos - 17 < 56 ? B::promotionmask : 0;
+        if (mayCapture(bit)) {
+            for (int32_t to : {pos - 17, pos - 15}) {
+                const int32_t q = sq[to];
+                if (q & B::Black) {  // Border and EmptySquare lack the colour bit
+                    out.template capture<Check>(B::moveCreateCapture(pos, to, B::WhitePawn, q) | promo, to);
+                } else if (to == ep && sq[to + 16] == B::BlackPawn) {
+                    // Only when the other side's pawn that just passed stands there: a
+                    // controller may have the side that made the double step searched.
+                    out.template capture<Check>(
+                        B::moveCreateCapture(pos, to, B::WhitePawn, B::BlackPawn) | B::epmask, to);
+                }
+            }
+        }
+        const int32_t to = pos - 16;
+        if (sq[to] != B::EmptySquare) return;
+        if (promo) {
+            out.template capture<Check>(B::moveCreate(pos, to, B::WhitePawn) | B::promotionmask, to);
+        } else if constexpr (Quiet) {
+            out.template quiet<Check>(B::moveCreate(pos, to, B::WhitePawn), to,
+                                      b.history[B::WhitePawn][bit - 8]);
+        }
+        // The double step from rank 2 (or rank 1 of a set-up position).
+        if constexpr (Quiet)
+            if (pos >= 143 && sq[pos - 32] == B::EmptySquare)
+                out.template quiet<Check>(B::moveCreate(pos, pos - 32, B::WhitePawn), pos - 32,
+                                          b.history[B::WhitePawn][bit - 16]);
+    }
+
+    template <bool Check>
+    [[gnu::always_inline]] void blackPawn(int32_t pos, int32_t bit) {
+        // A pawn on rank 2 promotes with every move.
+        const int32_t promo = pos + 17 >= 160 ? B::promotionmask : 0;
+        if (mayCapture(bit)) {
+            for (int32_t to : {pos + 17, pos + 15}) {
+                const int32_t q = sq[to];
+                if (q >= 0 && q < 8) {
+                    out.template capture<Check>(B::moveCreateCapture(pos, to, B::BlackPawn, q) | promo, to);
+                } else if (to == ep && sq[to - 16] == B::WhitePawn) {
+                    out.template capture<Check>(
+                        B::moveCreateCapture(pos, to, B::BlackPawn, B::WhitePawn) | B::epmask, to);
+                }
+            }
+        }
+        const int32_t to = pos + 16;
+        if (sq[to] != B::EmptySquare) return;
+        if (promo) {
+            out.template capture<Check>(B::moveCreate(pos, to, B::BlackPawn) | B::promotionmask, to);
+        } else if constexpr (Quiet) {
+            out.template quiet<Check>(B::moveCreate(pos, to, B::BlackPawn), to,
+                                      b.history[B::BlackPawn][bit + 8]);
+        }
+        // The double step from rank 7 (or rank 8 of a set-up position).
+        if constexpr (Quiet)
+            if (pos < 80 && sq[pos + 32] == B::EmptySquare)
+                out.template quiet<Check>(B::moveCreate(pos, pos + 32, B::BlackPawn), pos + 32,
+                                          b.history[B::BlackPawn][bit + 16]);
+    }
+
+    ListWriter<Colour, Ghost> out;
+    B& b;
+    const int8_t* const sq;
+    const int32_t ep;
+    const uint64_t occupied = b.whiteoccupied | b.blackoccupied;
+    const uint64_t enemy = Colour == B::White ? b.blackoccupied : b.whiteoccupied;
+
+   public:
+    // The mover's pawns with a capture-side entry or a capture to test.
+    const uint64_t pawnCapturers = pawnsWithCaptures<Colour>(b);
+
+   private:
+    // Whether the pawn on bit has captures to test; the capture pass
+    // without a transit square visits no other pawns.
+    [[gnu::always_inline]] bool mayCapture(int32_t bit) const {
+        return (!Quiet && !Ghost) || ((pawnCapturers >> bit) & 1) != 0;
+    }
+    // The mover's castling rights and the corners of its castling rooks.
+    const int32_t castling =
+        b.boardflags & (Colour == B::White ? B::WhiteCanCastleLong | B::WhiteCanCastleShort
+                                           : B::BlackCanCastleLong | B::BlackCanCastleShort);
+    static constexpr uint64_t corners = Colour == B::White ? 0x8100000000000000ULL : 0x81ULL;
+    const uint64_t nextTo =
+        movegen::targetSets.nextTo[(Colour == B::White ? b.blackkingpos : b.whitekingpos) & 255];
+};
+
 template <int32_t Colour, bool Quiet, bool Ghost>
 void generateAll(B& b) {
     Emitter<Colour, Quiet, Ghost> e(b);
     e.rookPenalties();
     const int8_t* sq = b.squares;
     uint64_t own = Colour == B::White ? b.whiteoccupied : b.blackoccupied;
+    // A piece whose entries surely fit skips the room test at each of them.
     if constexpr (!Quiet && !Ghost) {
         // Pawns that cannot capture or promote have nothing for this side.
-        own &= ~(Colour == B::White ? b.whitepawns : b.blackpawns) | pawnsWithCaptures<Colour>(b);
+        own &= ~(Colour == B::White ? b.whitepawns : b.blackpawns) | e.pawnCapturers;
+        // A piece has at most 12 entries on this side (an archbishop's or a
+        // chancellor's), so the fresh region holds those of 21 pieces
+        // without a test.
+        if (evalbits::popCount(own) <= 21) {
+            for (; own != 0; own &= own - 1) {
+                const int32_t bit = std::countr_zero(own);
+                const int32_t s = squareOf(bit);
+                e.template piece<false, true>(sq[s], s, bit);
+            }
+        }
         for (; own != 0; own &= own - 1) {
             const int32_t bit = std::countr_zero(own);
             const int32_t s = squareOf(bit);
             const int32_t p = sq[s];
-            if ((p & 7) == 0)
-                e.piece(p, s);
+            if (e.roomForPiece())
+                e.template piece<false, true>(p, s, bit);
             else
-                e.countedPiece(p, s, bit);
+                e.template piece<true, true>(p, s, bit);
         }
     } else {
         for (; own != 0; own &= own - 1) {
-            const int32_t s = squareOf(std::countr_zero(own));
-            e.piece(sq[s], s);
+            const int32_t bit = std::countr_zero(own);
+            const int32_t s = squareOf(bit);
+            if (e.roomForPiece())
+                e.template piece<false>(sq[s], s, bit);
+            else
+                e.template piece<true>(sq[s], s, bit);
         }
     }
     e.finish();
@@ -330,13 +469,6 @@ void Board13::generateMovesAllPieces(int32_t colour) {
         else
             generateAll<Black, false>(*this);
     }
-
-    // Close both sides with their end markers and store the quiet one's slot.
-    movelist[moveindex + 1] = 0;
-    moveindex++;
-    movelist[captureindex - 1] = 0;
-    captureindex--;
-    movelist[regionBase()] = moveindex;
     epsquare = 0;
     ghostking = 0;
 }

@@ -60,15 +60,24 @@ class ListWriter {
         : b(board),
           sq(board.squares),
           list(board.movelist),
-          quietEnd(board.moveindex),
-          captureEnd(board.captureindex),
+          quietEnd(board.movelist + board.moveindex),
+          captureEnd(board.movelist + board.captureindex),
           ghost(board.ghostking),
           weight(targetWeight.w + 256 - (Colour == B::White ? board.blackkingpos : board.whitekingpos)) {}
 
+    // Ends a generation on a region that moveListClear started: both sides
+    // get their end markers and the region's first slot the quiet side's.
+    [[gnu::always_inline]] void close() {
+        int32_t* const first = list + b.regionBase();
+        *++quietEnd = 0;
+        *--captureEnd = 0;
+        *first = static_cast<int32_t>(quietEnd - list);
+    }
+
     // Hands the list ends, the credits and the flag back to the board.
     [[gnu::always_inline]] void finish() {
-        b.moveindex = quietEnd;
-        b.captureindex = captureEnd;
+        b.moveindex = static_cast<int32_t>(quietEnd - list);
+        b.captureindex = static_cast<int32_t>(captureEnd - list);
         b.whitemat = bits::add32(b.whitemat, static_cast<int32_t>(whiteDelta));
         b.blackmat = bits::add32(b.blackmat, static_cast<int32_t>(blackDelta));
         if (mate) b.mate = true;
@@ -91,22 +100,25 @@ class ListWriter {
         own() += credit;
     }
 
-    // A move to an empty square, valued by the history of its piece
-    // (hist = history[piece]).
-    [[gnu::always_inline]] void quiet(int32_t move, int32_t to, const int32_t* hist) {
-        if (room()) {
-            list[quietEnd + 1] = move;
-            list[quietEnd + 2] = hist[B::moveBitpos(to)];
+    // A move to the empty square to, valued by the history of its piece
+    // there. Check: test the room; a caller that has made sure of
+    // roomForPiece passes false.
+    template <bool Check = true>
+    [[gnu::always_inline]] void quiet(int32_t move, int32_t to, int32_t value) {
+        if (!Check || room()) {
+            quietEnd[1] = move;
+            quietEnd[2] = value;
             quietEnd += 2;
         }
         counted(to);
     }
 
     // A capture, en passant, castling or promotion, valued by moveMvvLva.
+    template <bool Check = true>
     [[gnu::always_inline]] void capture(int32_t move, int32_t to) {
-        if (room()) {
-            list[captureEnd - 1] = move;
-            list[captureEnd - 2] = B::moveMvvLva(move);
+        if (!Check || room()) {
+            captureEnd[-1] = move;
+            captureEnd[-2] = B::moveMvvLva(move);
             captureEnd -= 2;
         }
         if ((move & KingCaptureMask) == KingCaptureBits || (Ghost && to == ghost)) mate = true;
@@ -123,6 +135,10 @@ class ListWriter {
         (white ? whiteDelta : blackDelta) -= amount;
     }
 
+    // Whether every entry of one piece (at most 27, a queen's) will pass
+    // the room test, so that the piece's entries may skip it.
+    [[gnu::always_inline]] bool roomForPiece() const { return captureEnd - quietEnd >= entryRoom + 2 * 27; }
+
    private:
     // An entry goes in only while both end markers keep slots of their own,
     // so an absurd position drops its excess entries.
@@ -133,7 +149,9 @@ class ListWriter {
     B& b;
     const int8_t* const sq;
     int32_t* const list;
-    int32_t quietEnd, captureEnd;
+    // The list ends as pointers, which the hot loops step without
+    // extending an index.
+    int32_t *quietEnd, *captureEnd;
     const int32_t ghost;
     // targetWeight seen from the enemy king, indexed by the target square.
     const int8_t* const weight;

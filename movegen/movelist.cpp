@@ -36,7 +36,8 @@ void Board13::moveAddVirtual(int32_t to, int32_t piece) {
 
 void Board13::moveAdd(int32_t move) {
     const int32_t piece = movePiece(move);
-    writeOne(*this, piece & Black, [&](auto& w) { w.quiet(move, moveTo(move), history[piece]); });
+    writeOne(*this, piece & Black,
+             [&](auto& w) { w.quiet(move, moveTo(move), history[piece][moveBitpos(moveTo(move))]); });
 }
 
 void Board13::moveAddCapture(int32_t move) {

@@ -320,6 +320,9 @@ int32_t pawnPushCredit(B& b, int32_t colour) {
 TEST(MovegenGenerate, CaptureSidePassAgreesWithTheFullWalk) {
     std::vector<const char*> fens(std::begin(boardtest::WalkFens), std::end(boardtest::WalkFens));
     fens.push_back("4k3/8/8/3pP3/8/8/8/4K2R w K d6 0 1");
+    // More than 21 white pieces: the capture side then tests the room at
+    // every piece.
+    fens.push_back("rnbqkbnr/pppppppp/8/8/8/NNNNNNNN/NNNNNNNN/RNBQKBNR w KQkq - 0 1");
     std::mt19937 rng(20240612);
     int positions = 0, withCaptures = 0;
     for (const char* fen : fens) {
