@@ -10,12 +10,9 @@
 // other side's by-products come from the board's summaries. On the capture
 // side the quiet targets of a piece are counted as sets (movegen/
 // target_sets.h), and pawns that cannot capture or promote are skipped.
-// A switch on each piece's type picks a copy of the walk made for that
-// type, and a piece whose entries surely fit skips the list-room test.
 #include <bit>
 
 #include "board/Board13.h"
-#include "eval/bitops.h"
 #include "movegen/list_writer.h"
 #include "movegen/target_sets.h"
 
@@ -71,11 +68,8 @@ class Emitter {
    public:
     explicit Emitter(B& board) : out(board), b(board), sq(board.squares), ep(board.epsquare) {}
 
-    // Closes the list and hands the writer's results back to the board.
-    void finish() {
-        out.close();
-        out.finish();
-    }
+    // Hands the writer's results back to the board.
+    void finish() { out.finish(); }
 
     // Takes the rook penalties of both colours off the mobility sums. The
     // file ahead of a rook is its ray toward rank 8 (slideDirs[3], White)
@@ -95,70 +89,67 @@ class Emitter {
 
     // The entries of piece p on pos (bit index bit). Check: test the list
     // room at every entry; otherwise the caller made sure of roomForPiece.
-    // Counted: the capture side without a castling transit square, where
-    // the quiet targets of a piece other than a pawn are taken as sets (see
-    // countedPiece). One copy for each type, so that the type tests are
-    // resolved at compile time; the switch is one indirect jump.
-    template <bool Check, bool Counted = false>
+    template <bool Check>
     [[gnu::always_inline]] void piece(int32_t p, int32_t pos, int32_t bit) {
-        switch (p & 7) {
-            case 0:
-                return pieceOf<Check, Counted, 0>(p, pos, bit);
-            case 1:
-                return pieceOf<Check, Counted, 1>(p, pos, bit);
-            case 2:
-                return pieceOf<Check, Counted, 2>(p, pos, bit);
-            case 3:
-                return pieceOf<Check, Counted, 3>(p, pos, bit);
-            case 4:
-                return pieceOf<Check, Counted, 4>(p, pos, bit);
-            case 5:
-                return pieceOf<Check, Counted, 5>(p, pos, bit);
-            case 6:
-                return pieceOf<Check, Counted, 6>(p, pos, bit);
-            case 7:
-                return pieceOf<Check, Counted, 7>(p, pos, bit);
-        }
-    }
-
-    // Whether the next piece may skip the room test of its entries.
-    [[gnu::always_inline]] bool roomForPiece() const { return out.roomForPiece(); }
-
-   private:
-    template <bool Check, bool Counted, int32_t T>
-    [[gnu::always_inline]] void pieceOf(int32_t p, int32_t pos, int32_t bit) {
-        if constexpr (Counted && T != 0) {
-            countedPiece<Check, T>(p, pos, bit);
-        } else if constexpr (T == 0) {
+        const int32_t t = p & 7;
+        if (t == 0) {
             if constexpr (Colour == B::White)
                 whitePawn<Check>(pos, bit);
             else
                 blackPawn<Check>(pos, bit);
-        } else if constexpr (T == 7) {
+            return;
+        }
+        if (t == 7) {
             steps<Check>(p, pos, bit, kingSteps);
-        } else {
-            if constexpr ((T & 4) != 0) {
-                slide<Check, 1>(p, pos, bit);
-                slide<Check, 16>(p, pos, bit);
-                slide<Check, -1>(p, pos, bit);
-                slide<Check, -16>(p, pos, bit);
-            }
-            if constexpr ((T & 2) != 0) {
-                slide<Check, 15>(p, pos, bit);
-                slide<Check, 17>(p, pos, bit);
-                slide<Check, -15>(p, pos, bit);
-                slide<Check, -17>(p, pos, bit);
-            }
-            if constexpr ((T & 1) != 0) steps<Check>(p, pos, bit, knightJumps);
+            return;
+        }
+        if (t & 4) {
+            slide<Check, 1>(p, pos, bit);
+            slide<Check, 16>(p, pos, bit);
+            slide<Check, -1>(p, pos, bit);
+            slide<Check, -16>(p, pos, bit);
+        }
+        if (t & 2) {
+            slide<Check, 15>(p, pos, bit);
+            slide<Check, 17>(p, pos, bit);
+            slide<Check, -15>(p, pos, bit);
+            slide<Check, -17>(p, pos, bit);
+        }
+        if (t & 1) steps<Check>(p, pos, bit, knightJumps);
+    }
+
+    // The capture side without a castling transit square. A pawn goes
+    // through piece; the quiet targets of any other piece are only counted,
+    // so they are taken as sets. The squares a slider reaches come first;
+    // only a piece that reaches an enemy piece, or a rook that may castle,
+    // walks its rays again for the entries, in the order the full walk
+    // writes them.
+    template <bool Check>
+    [[gnu::always_inline]] void capturePiece(int32_t p, int32_t pos, int32_t bit) {
+        // One copy for each type, so that the type tests are resolved at
+        // compile time; the switch is one indirect jump.
+        switch (p & 7) {
+            case 0:
+                return piece<Check>(p, pos, bit);
+            case 1:
+                return countedPiece<Check, 1>(p, pos, bit);
+            case 2:
+                return countedPiece<Check, 2>(p, pos, bit);
+            case 3:
+                return countedPiece<Check, 3>(p, pos, bit);
+            case 4:
+                return countedPiece<Check, 4>(p, pos, bit);
+            case 5:
+                return countedPiece<Check, 5>(p, pos, bit);
+            case 6:
+                return countedPiece<Check, 6>(p, pos, bit);
+            case 7:
+                return countedPiece<Check, 7>(p, pos, bit);
         }
     }
 
-    // The capture side without a castling transit square, for a piece of
-    // type T other than a pawn: its quiet targets are only counted, so they
-    // are taken as sets. The squares a slider reaches come first; only a
-    // piece that reaches an enemy piece, or a rook that may castle, walks
-    // its rays again for the entries, in the order the full walk writes
-    // them.
+   private:
+    // A piece of type T other than a pawn, as capturePiece describes.
     template <bool Check, int32_t T>
     [[gnu::always_inline]] void countedPiece(int32_t p, int32_t pos, int32_t bit) {
         uint64_t quiet;
@@ -190,6 +181,11 @@ class Emitter {
         out.countedSet(quiet, nextTo);
     }
 
+   public:
+    // Whether the next piece may skip the room test of its entries.
+    [[gnu::always_inline]] bool roomForPiece() const { return out.roomForPiece(); }
+
+   private:
     // The squares of ray I up to and including its first occupied one.
     template <int32_t I>
     [[gnu::always_inline]] uint64_t reach(int32_t bit) const {
@@ -402,24 +398,14 @@ void generateAll(B& b) {
     if constexpr (!Quiet && !Ghost) {
         // Pawns that cannot capture or promote have nothing for this side.
         own &= ~(Colour == B::White ? b.whitepawns : b.blackpawns) | e.pawnCapturers;
-        // A piece has at most 12 entries on this side (an archbishop's or a
-        // chancellor's), so the fresh region holds those of 21 pieces
-        // without a test.
-        if (evalbits::popCount(own) <= 21) {
-            for (; own != 0; own &= own - 1) {
-                const int32_t bit = std::countr_zero(own);
-                const int32_t s = squareOf(bit);
-                e.template piece<false, true>(sq[s], s, bit);
-            }
-        }
         for (; own != 0; own &= own - 1) {
             const int32_t bit = std::countr_zero(own);
             const int32_t s = squareOf(bit);
             const int32_t p = sq[s];
             if (e.roomForPiece())
-                e.template piece<false, true>(p, s, bit);
+                e.template capturePiece<false>(p, s, bit);
             else
-                e.template piece<true, true>(p, s, bit);
+                e.template capturePiece<true>(p, s, bit);
         }
     } else {
         for (; own != 0; own &= own - 1) {
@@ -469,6 +455,13 @@ void Board13::generateMovesAllPieces(int32_t colour) {
         else
             generateAll<Black, false>(*this);
     }
+
+    // Close both sides with their end markers and store the quiet one's slot.
+    movelist[moveindex + 1] = 0;
+    moveindex++;
+    movelist[captureindex - 1] = 0;
+    captureindex--;
+    movelist[regionBase()] = moveindex;
     epsquare = 0;
     ghostking = 0;
 }

@@ -65,15 +65,6 @@ class ListWriter {
           ghost(board.ghostking),
           weight(targetWeight.w + 256 - (Colour == B::White ? board.blackkingpos : board.whitekingpos)) {}
 
-    // Ends a generation on a region that moveListClear started: both sides
-    // get their end markers and the region's first slot the quiet side's.
-    [[gnu::always_inline]] void close() {
-        int32_t* const first = list + b.regionBase();
-        *++quietEnd = 0;
-        *--captureEnd = 0;
-        *first = static_cast<int32_t>(quietEnd - list);
-    }
-
     // Hands the list ends, the credits and the flag back to the board.
     [[gnu::always_inline]] void finish() {
         b.moveindex = static_cast<int32_t>(quietEnd - list);
