@@ -44,6 +44,16 @@ constexpr std::array<int8_t, 16> pieceRightsKept = [] {
     return t;
 }();
 
+// The en passant square a plain move leaves: the one a double step passed
+// over, else none. The ranks and piece fields name the double step, so a
+// maker whose piece is known at compile time drops the tests of the other.
+[[gnu::always_inline]] inline int32_t passedSquare(int32_t p, int32_t move, int32_t to) {
+    const int32_t rows = move & PieceAndRanks;
+    if (p == B::WhitePawn && rows == WhiteDoubleStep) return to + 16;
+    if (p == B::BlackPawn && rows == BlackDoubleStep) return to - 16;
+    return 0;
+}
+
 [[gnu::always_inline]] inline void keepRights(B& b, int32_t p, int32_t from, int32_t to) {
     b.boardflags &= cornerRightsKept[static_cast<size_t>(from)] & cornerRightsKept[static_cast<size_t>(to)] &
                     pieceRightsKept[static_cast<size_t>(p)];
@@ -60,13 +70,7 @@ constexpr std::array<int8_t, 16> pieceRightsKept = [] {
     if ((move & FlagBits) == 0) {
         b.delPiece(p, from);
         b.addPiece(p, to);
-        const int32_t rows = move & PieceAndRanks;
-        if (rows == WhiteDoubleStep)
-            b.epsquare = to + 16;
-        else if (rows == BlackDoubleStep)
-            b.epsquare = to - 16;
-        else
-            b.epsquare = 0;
+        b.epsquare = passedSquare(p, move, to);
         b.fifty = (p & 7) == 0 ? int8_t{0} : bits::inc8(b.fifty);
     } else {
         b.delPiece(p, from);
@@ -156,14 +160,7 @@ void makePlain(B& b, int32_t move) {
     const int32_t from = B::moveFrom(move);
     const int32_t to = B::moveTo(move);
     b.shiftPiece(P, from, to);
-    // A double step leaves the square it passed over for en passant.
-    const int32_t rows = move & PieceAndRanks;
-    if (P == B::WhitePawn && rows == WhiteDoubleStep)
-        b.epsquare = to + 16;
-    else if (P == B::BlackPawn && rows == BlackDoubleStep)
-        b.epsquare = to - 16;
-    else
-        b.epsquare = 0;
+    b.epsquare = passedSquare(P, move, to);
     b.fifty = (P & 7) == 0 ? int8_t{0} : bits::inc8(b.fifty);
     keepRights(b, P, from, to);
     b.ply++;
@@ -195,11 +192,11 @@ template <bool Long, int32_t Colour>
     b.shiftPiece(king, to, to + 2 * d);
     b.ghostking = to + d;
     b.fifty = bits::inc8(b.fifty);
-    b.boardflags &= Colour == B::White ? ~(B::WhiteCanCastleLong | B::WhiteCanCastleShort)
-                                       : ~(B::BlackCanCastleLong | B::BlackCanCastleShort);
-    keepRights(b, rook, from, to);
+    // As the king's move: its side keeps no right, the corner's is gone too.
+    keepRights(b, king, from, to);
     b.ply++;
 }
+
 // The piece and captured fields of the two sides' castling words.
 constexpr int32_t CastlePieces = B::piecemask | B::capturemask;
 constexpr int32_t WhiteCastle = B::moveCreateCapture(0, 0, B::WhiteRook, B::WhiteKing) & CastlePieces;
