@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "board/Board13.h"
+#include "board/piece_counts.h"
 
 namespace {
 
@@ -61,11 +62,11 @@ static_assert(bits3(0) == 0 && bits3(5) == 2 && bits3(6) == 2 && bits3(7) == 3);
 // for Black only the two diagonal ones do.
 int32_t Board13::evalKing() const {
     int32_t a = 0, b = 0;
-    if ((boardflags & 3) == 0 && (blackpieces & 0xC000) != 0) {
+    if ((boardflags & 3) == 0 && counts::hasQueen(blackpieces)) {
         const Shield& s = whiteShields[whitekingpos & 255];
         a = s.base + 20 * bits3((whitepawns >> s.shift) & s.front);
     }
-    if ((boardflags & 12) == 0 && (whitepieces & 0xC000) != 0) {
+    if ((boardflags & 12) == 0 && counts::hasQueen(whitepieces)) {
         const Shield& s = blackShields[blackkingpos & 255];
         b = s.base - 20 * bits3((blackpawns >> s.shift) & s.front);
     }
@@ -110,6 +111,5 @@ int32_t Board13::evalcastle() const {
 
 // Neither side can mate: each has nothing, one knight or one bishop.
 bool Board13::isDraw() const {
-    auto drawn = [](int32_t count) { return count == 0 || count == 16 || count == 64; };
-    return drawn(whitepieces) && drawn(blackpieces);
+    return counts::noMatingMaterial(whitepieces) && counts::noMatingMaterial(blackpieces);
 }

@@ -5,6 +5,7 @@
 // Bit index 8 * (8 - rank) + file: White advances toward lower bits,
 // Black toward higher ones; row = index >> 3 (0 is rank 8).
 #include "board/Board13.h"
+#include "board/piece_counts.h"
 #include "eval/bitops.h"
 
 using evalbits::deBruijn;
@@ -185,7 +186,7 @@ int32_t Board13::passerKingTerms(uint64_t passers, int32_t colour) const {
         steps += evalbits::distances[bk][q] - evalbits::distances[wk][q];
     }
     int32_t r = 3 * steps;
-    if ((blackpieces & -8) == 0) r += passerRaces(passers & whitepawns, true, bk, colour);
-    if ((whitepieces & -8) == 0) r -= passerRaces(passers & blackpawns, false, wk, colour);
+    if (!counts::hasPieceOrEightPawns(blackpieces)) r += passerRaces(passers & whitepawns, true, bk, colour);
+    if (!counts::hasPieceOrEightPawns(whitepieces)) r -= passerRaces(passers & blackpawns, false, wk, colour);
     return r;
 }
