@@ -360,10 +360,14 @@ class Board13 : public BoardSummary {
     // can just have passed it), fifty and ply set to 0 (the counters are
     // checked, not read). Returns an empty string on success, else a
     // one-line description of what is wrong; colour receives the side to
-    // move.
-    std::string setupFen(std::string_view fen, int32_t& colour);
+    // move. Every check but one: whether the side not to move is in check
+    // needs the attack tests, which setupFen adds.
+    std::string readFen(std::string_view fen, int32_t& colour);
 
     // ---- movegen/ -------------------------------------------------------------
+    // readFen, and a position whose side not to move is in check refused:
+    // the one FEN reader of the tools and tests.
+    std::string setupFen(std::string_view fen, int32_t& colour);
     int32_t isCheck(int32_t pos, int32_t colour) const;
     bool isAttack(int32_t pos, int32_t to) const;
     bool moveInterception(int32_t move1, int32_t move2) const;

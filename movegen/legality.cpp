@@ -156,3 +156,9 @@ std::vector<std::string> legalMoves(B& b, int32_t colour) {
 }
 
 }  // namespace legality
+
+std::string Board13::setupFen(std::string_view fen, int32_t& colour) {
+    if (std::string e = readFen(fen, colour); !e.empty()) return e;
+    if (legality::inCheck(*this, colour ^ Black)) return "the side not to move is in check";
+    return {};
+}

@@ -5,14 +5,15 @@
 #include <random>
 
 #include "eval/bitops.h"
+#include "eval/tables.h"
 #include "tests/board_fixture.h"
 
 using boardtest::makeBoard;
-using evalbits::deBruijn;
+using bits::deBruijn;
 using evalbits::dist;
 using evalbits::distance;
 using evalbits::isGT;
-using evalbits::popCount;
+using bits::popCount;
 using evalbits::select;
 
 namespace {
@@ -71,11 +72,11 @@ TEST(EvalBits, PopCountDeBruijnDist) {
 
 TEST(EvalBits, StructureTable) {
     // Islands minus one; all eight files count as three islands' worth.
-    EXPECT_EQ(tables::pawnstructure[0], 0);
-    EXPECT_EQ(tables::pawnstructure[0x7F], 0);  // a-g, one island
-    EXPECT_EQ(tables::pawnstructure[0xFF], 2);  // a-h, one island, yet 2
-    EXPECT_EQ(tables::pawnstructure[0xDB], 2);  // ab de gh
-    EXPECT_EQ(tables::pawnstructure[0x33], 1);  // ab ef
+    EXPECT_EQ(evaltables::pawnstructure[0], 0);
+    EXPECT_EQ(evaltables::pawnstructure[0x7F], 0);  // a-g, one island
+    EXPECT_EQ(evaltables::pawnstructure[0xFF], 2);  // a-h, one island, yet 2
+    EXPECT_EQ(evaltables::pawnstructure[0xDB], 2);  // ab de gh
+    EXPECT_EQ(evaltables::pawnstructure[0x33], 1);  // ab ef
 }
 
 // evalPawn on small fixtures; the comment gives the terms that make up each
