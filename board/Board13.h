@@ -107,6 +107,8 @@ class Board13 : public BoardSummary {
     //   bit 2 (4)  BlackCanCastleLong     bit 5 (32)  Black opening flag
     static constexpr int32_t WhiteCanCastleLong = 1, WhiteCanCastleShort = 2;
     static constexpr int32_t BlackCanCastleLong = 4, BlackCanCastleShort = 8;
+    static constexpr int32_t WhiteCastlingRights = WhiteCanCastleLong | WhiteCanCastleShort;
+    static constexpr int32_t BlackCastlingRights = BlackCanCastleLong | BlackCanCastleShort;
     static constexpr int32_t WhiteOpeningFlag = 16, BlackOpeningFlag = 32;
 
     // ---- Move word ------------------------------------------------------------

@@ -51,6 +51,44 @@ inline constexpr std::array<int8_t, 256> attackdir = [] {
 }();
 static_assert(attackdir[128] == 0 && attackdir[23] == 17 && attackdir[240] == 112);
 
+// Reading an attackdir entry d.
+inline constexpr int32_t NoLine = 0, KnightJump = 1;
+// The step of the line (d not NoLine or KnightJump).
+constexpr int32_t lineStep(int32_t d) { return (d & 63) - 32; }
+// Whether the line is a rank or file rather than a diagonal.
+constexpr bool isOrthogonalLine(int32_t d) { return d > 64; }
+static_assert(lineStep(attackdir[128 + 7 * 17]) == 17 && lineStep(attackdir[128 - 16]) == -16 &&
+              isOrthogonalLine(attackdir[128 - 16]) && !isOrthogonalLine(attackdir[128 + 15]));
+
+// Which pieces slide along a line: a type's bit 2 stands for the bishop's
+// diagonals (bishop, archbishop, queen), its bit 4 for the rook's ranks
+// and files (rook, chancellor, queen). The king's type 7 has both bits but
+// only steps.
+inline constexpr int32_t DiagonalSlide = 2, OrthogonalSlide = 4;
+constexpr int32_t slideOfLine(bool orthogonal) { return orthogonal ? OrthogonalSlide : DiagonalSlide; }
+constexpr bool slidesAlong(int32_t type, int32_t slide) { return type != 7 && (type & slide) != 0; }
+// The types that slide along lines of slide, one bit per type 0-7.
+constexpr uint32_t slidingTypes(int32_t slide) {
+    uint32_t types = 0;
+    for (int32_t t = 0; t < 8; t++)
+        if (slidesAlong(t, slide)) types |= 1u << t;
+    return types;
+}
+static_assert(slidingTypes(DiagonalSlide) == (1u << 2 | 1u << 3 | 1u << 6) &&
+              slidingTypes(OrthogonalSlide) == (1u << 4 | 1u << 5 | 1u << 6));
+// Whether q, a square's content other than a king, is a piece of the other
+// colour than colour that slides along lines of slide: its colour bit
+// differs from colour and its type has the slide's bit. Empty and border
+// cells are neither.
+constexpr bool isEnemySlider(int32_t q, int32_t colour, int32_t slide) {
+    const int32_t kind = 8 | slide;
+    return ((q ^ colour) & kind) == kind;
+}
+static_assert(isEnemySlider(14, 0, OrthogonalSlide) && isEnemySlider(11, 0, DiagonalSlide) &&
+              !isEnemySlider(11, 0, OrthogonalSlide) && !isEnemySlider(6, 0, DiagonalSlide) &&
+              !isEnemySlider(16, 0, DiagonalSlide) && !isEnemySlider(16, 8, OrthogonalSlide) &&
+              !isEnemySlider(-128, 0, OrthogonalSlide) && !isEnemySlider(-128, 8, DiagonalSlide));
+
 // slidemask[d]: the segment of a line with square difference d, both ends
 // included, relative to bit 0.
 inline constexpr std::array<uint64_t, 128> slidemask = [] {
