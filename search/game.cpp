@@ -33,7 +33,7 @@ void Game14::initGame(bool newgame) {
     } else {
         for (const auto& [key, side] : gamemarks) ht.clearRepetition(key, side);
         // Marks left by anything else: fall back to clearing every slot.
-        if (ht.repetitionMarks != 0) ht.clearRepetitionAll();
+        if (ht.repetitionMarkCount() != 0) ht.clearRepetitionAll();
     }
     gamemarks.clear();
     b.historyClear();
