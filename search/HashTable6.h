@@ -109,6 +109,14 @@ class HashTable6 {
     // Whether a word other than a repetition slot may be non-zero outside
     // the noted entries.
     bool writtenOutsideNotes() const { return written; }
+    // Stored entries per thousand, for the hash-full report: the fill count
+    // over a thousandth of the index mask, or, for a table of fewer than
+    // 1,001 entries, which has no whole thousandth, over the entry count.
+    int32_t hashFullPermille() const {
+        const int32_t thousandth = mainmask / 1000;
+        if (thousandth == 0) return static_cast<int32_t>(static_cast<int64_t>(filled) * 1000 / entries);
+        return filled / thousandth;
+    }
 
    private:
     struct FreeWords {

@@ -152,6 +152,26 @@ TEST_F(HashTableTest, FullBucketReplacesSmallestAgeThenWeakestBound) {
     }
 }
 
+// Per thousand of the table: over a thousandth of the index mask where the
+// table has one (the engine's table), else over the entries.
+TEST(HashFull, PerMilleOfSmallAndLargeTables) {
+    struct Case {
+        int32_t entries, filled, permille;
+    };
+    const Case cases[] = {
+        {64, 0, 0},      {64, 16, 250},    {64, 64, 1000},  {512, 511, 998},
+        {1024, 100, 100}, {4096, 100, 25}, {1 << 22, 4194, 1}, {1 << 22, 4194303, 1000},
+    };
+    std::ostringstream out;
+    for (const Case& c : cases) {
+        platform::setOutput(&out);
+        HashTable6 t(c.entries);
+        platform::setOutput(nullptr);
+        t.filled = c.filled;
+        EXPECT_EQ(t.hashFullPermille(), c.permille) << c.entries << " entries, " << c.filled << " filled";
+    }
+}
+
 TEST_F(HashTableTest, SamePositionIsOverwrittenInPlace) {
     const int32_t base = 16;
     const int32_t ages[4] = {10, 7, 7, 12};
