@@ -29,10 +29,6 @@ constexpr int32_t queenCount(int32_t count) { return count >> 14; }
 // Whether the side has a piece besides its pawns and king.
 constexpr bool hasPieceOtherThanPawns(int32_t count) { return (count & -16) != 0; }
 
-// The evaluation's older "has a piece" test, which reads bit 3 as a piece
-// too: true for a side that keeps all eight pawns and nothing else.
-constexpr bool hasPieceOrEightPawns(int32_t count) { return (count & -8) != 0; }
-
 // Whether one to three queens stand in bits 14-15 (a fourth carries past
 // them and reads as none).
 constexpr bool hasQueen(int32_t count) { return (count & 0xC000) != 0; }
@@ -53,8 +49,8 @@ constexpr bool lonePawn(int32_t count) { return count == OnePawn; }
 // The start position's army: 8 pawns, 2 knights, 2 bishops, 2 rooks, a queen.
 static_assert(pawnCount(18600) == 8 && knightCount(18600) == 2 && bishopCount(18600) == 2 &&
               rookCount(18600) == 2 && queenCount(18600) == 1 && hasQueen(18600));
-static_assert(hasPieceOrEightPawns(8) && !hasPieceOtherThanPawns(8) && !hasPieceOtherThanPawns(7) &&
-              hasPieceOtherThanPawns(OneKnight));
+// Eight pawns reach bit 3, and are still no piece.
+static_assert(!hasPieceOtherThanPawns(8) && !hasPieceOtherThanPawns(7) && hasPieceOtherThanPawns(OneKnight));
 static_assert(noPawnsOrEight(0) && noPawnsOrEight(8) && !noPawnsOrEight(7));
 // Four knights read as one bishop.
 static_assert(knightCount(4 * OneKnight) == 0 && bishopCount(4 * OneKnight) == 1);

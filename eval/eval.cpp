@@ -54,8 +54,8 @@ int32_t Game14::Eval(int32_t c) {
     const int32_t wp = b.whitepieces, bp = b.blackpieces;
     const bool white = c == 0;
 
-    const bool bOnly = !counts::hasPieceOrEightPawns(bp);
-    const bool wOnly = !counts::hasPieceOrEightPawns(wp);
+    const bool bOnly = !counts::hasPieceOtherThanPawns(bp);
+    const bool wOnly = !counts::hasPieceOtherThanPawns(wp);
 
     // Mobility two nodes up minus one node up; both entries are in range
     // but near the ends of the history, so one test covers both.

@@ -187,7 +187,7 @@ int32_t Board13::passerKingTerms(uint64_t passers, int32_t colour) const {
         steps += evalbits::distances[bk][q] - evalbits::distances[wk][q];
     }
     int32_t r = 3 * steps;
-    if (!counts::hasPieceOrEightPawns(blackpieces)) r += passerRaces(passers & whitepawns, true, bk, colour);
-    if (!counts::hasPieceOrEightPawns(whitepieces)) r -= passerRaces(passers & blackpawns, false, wk, colour);
+    if (!counts::hasPieceOtherThanPawns(blackpieces)) r += passerRaces(passers & whitepawns, true, bk, colour);
+    if (!counts::hasPieceOtherThanPawns(whitepieces)) r -= passerRaces(passers & blackpawns, false, wk, colour);
     return r;
 }

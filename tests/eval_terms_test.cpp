@@ -139,6 +139,21 @@ TEST(EvalPawn, UnstoppablePasser) {
     }
 }
 
+// The race runs against a side with nothing but pawns however many it has,
+// all eight included (their count reaches bit 3 of the count word): a
+// knight beside the same pawns is what takes the 700 away. White's b7
+// against the king on h3, 6 > 1; Black's pawns on rank 5, files a onward.
+TEST(EvalPawn, RaceAgainstAnyNumberOfPawns) {
+    for (int32_t pawns = 1; pawns <= 8; pawns++) {
+        const std::string rank5 = std::string(static_cast<size_t>(pawns), 'p') +
+                                  (pawns < 8 ? std::to_string(8 - pawns) : std::string());
+        const std::string rest = "/1P6/8/" + rank5 + "/8/7k/8/K7";
+        auto bare = setup(("8" + rest).c_str());
+        auto knight = setup(("7n" + rest).c_str());
+        EXPECT_EQ(bare->evalPawn(0) - knight->evalPawn(0), 700) << pawns << " black pawns";
+    }
+}
+
 // The pawn cache keeps the structure score and both passed sets by pair of
 // pawn sets: a hit, met again with the kings elsewhere or the other side to
 // move, must score as a cache that has seen nothing.
