@@ -35,6 +35,17 @@ class Game14 {
     static constexpr int8_t ALPHANODE = 1, BETANODE = 2, PVNODE = 3;
     static constexpr int32_t PVMAX = 20;
 
+    // The move selector's stages in the order a node goes through them; a
+    // stage with nothing to give falls through to the next in the same call.
+    enum Stage : int32_t {
+        HashMoveStage = 0,  // the stored move, wherever it sits
+        ShallowStage = 1,   // above depth 99: everything by shallow-search score
+        CaptureStage = 2,   // captures, promotions and castling by value
+        KillerStage = 3,    // the parent's refutation, among the quiet moves
+        LateMarkStage = 4,  // hands out nothing: marks that the late moves begin
+        QuietStage = 5,     // the rest by history value: the late moves
+    };
+
     // Slots of a move-history entry.
     static constexpr int BEST = 0, ACTUAL = 1, HISTORY1 = 2, MOBILITY = 3, HISTORYMATE = 4, THREAT = 5,
                          FLAGS = 6, LEGALS = 7;
@@ -205,9 +216,9 @@ class Game14 {
     // Late-move reduction: a quiet move from the selector's last stage at a
     // node that has not raised alpha after three moves that counted.
     static bool lmrApplies(int8_t node, int32_t depth, int8_t legalmoves, bool check, int32_t move,
-                           int32_t searchstate, int8_t nullmove) {
+                           Stage searchstate, int8_t nullmove) {
         return node == ALPHANODE && depth > 4 && legalmoves >= 3 && !check && !Board13::moveIsCapture(move) &&
-               searchstate >= 5 && nullmove == 0;
+               searchstate >= QuietStage && nullmove == 0;
     }
 
     // ---- search/selector.cpp --------------------------------------------------
@@ -223,15 +234,15 @@ class Game14 {
         // Inline while the quiet stage hands out the moves it has sorted;
         // selectStage does the rest.
         int32_t selectMove(int32_t hashmove, int32_t killer, int32_t depth) {
-            if (sorted == 5) return handOut();
+            if (sorted == QuietStage) return handOut();
             return selectStage(hashmove, killer, depth);
         }
         int32_t selectStage(int32_t hashmove, int32_t killer, int32_t depth);
         // The same for quiescence (no stored move, no killer, depth 0).
         int32_t selectCapture();
         int32_t nextBest(int32_t type);
-        // Stage 2's and stage 5's picks: the order of nextBest(0) and
-        // nextBest(1), from moves sorted once.
+        // The capture stage's and the quiet stage's picks: the order of
+        // nextBest(0) and nextBest(1), from moves sorted once.
         int32_t nextCapture();
         int32_t nextQuiet();
         // The move the selector hands out next, when its stage has sorted
@@ -241,7 +252,7 @@ class Game14 {
         void shortMoves(int32_t alpha, int32_t beta, int32_t depth);
 
         Game14& g;
-        int32_t searchstate = 0;
+        Stage searchstate = HashMoveStage;
         int32_t c = 0;
         int32_t score = -32000;
         int32_t index = 0;
@@ -278,9 +289,11 @@ class Game14 {
             score = -32000;
             return 0;
         }
-        // The stage whose side keys holds (2 or 5), its next key and its
-        // last; keys[0] is a bound above every key.
-        int32_t sorted = 0, next = 0, count = 0;
+        // The stage whose side keys holds (CaptureStage or QuietStage, else
+        // HashMoveStage for none), its next key and its last; keys[0] is a
+        // bound above every key.
+        Stage sorted = HashMoveStage;
+        int32_t next = 0, count = 0;
         uint64_t keys[Board13::Maxmoves / 2];
     };
 

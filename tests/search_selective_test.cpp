@@ -169,15 +169,16 @@ TEST(Selective, LateMoveReductionSparesOrderedMoves) {
     const int32_t capture = B::moveCreateCapture(sq("g1"), sq("f3"), B::WhiteKnight, B::BlackPawn);
     const int32_t castle =
         B::moveCreateCapture(sq("h1"), sq("e1"), B::WhiteRook, B::WhiteKing) | B::shortcastlemask;
-    EXPECT_TRUE(G::lmrApplies(G::ALPHANODE, 5, 3, false, quiet, 5, 0));
-    EXPECT_FALSE(G::lmrApplies(G::ALPHANODE, 5, 3, false, capture, 5, 0));
-    EXPECT_FALSE(G::lmrApplies(G::ALPHANODE, 5, 3, false, castle, 5, 0));
-    EXPECT_FALSE(G::lmrApplies(G::ALPHANODE, 5, 2, false, quiet, 5, 0));  // fewer than three counted
-    EXPECT_FALSE(G::lmrApplies(G::PVNODE, 5, 3, false, quiet, 5, 0));     // alpha raised
-    EXPECT_FALSE(G::lmrApplies(G::ALPHANODE, 4, 3, false, quiet, 5, 0));
-    EXPECT_FALSE(G::lmrApplies(G::ALPHANODE, 5, 3, true, quiet, 5, 0));
-    EXPECT_FALSE(G::lmrApplies(G::ALPHANODE, 5, 3, false, quiet, 5, 1));
-    EXPECT_FALSE(G::lmrApplies(G::ALPHANODE, 5, 3, false, quiet, 4, 0));  // the killer's stage
+    constexpr auto Late = G::QuietStage;
+    EXPECT_TRUE(G::lmrApplies(G::ALPHANODE, 5, 3, false, quiet, Late, 0));
+    EXPECT_FALSE(G::lmrApplies(G::ALPHANODE, 5, 3, false, capture, Late, 0));
+    EXPECT_FALSE(G::lmrApplies(G::ALPHANODE, 5, 3, false, castle, Late, 0));
+    EXPECT_FALSE(G::lmrApplies(G::ALPHANODE, 5, 2, false, quiet, Late, 0));  // fewer than three counted
+    EXPECT_FALSE(G::lmrApplies(G::PVNODE, 5, 3, false, quiet, Late, 0));     // alpha raised
+    EXPECT_FALSE(G::lmrApplies(G::ALPHANODE, 4, 3, false, quiet, Late, 0));
+    EXPECT_FALSE(G::lmrApplies(G::ALPHANODE, 5, 3, true, quiet, Late, 0));
+    EXPECT_FALSE(G::lmrApplies(G::ALPHANODE, 5, 3, false, quiet, Late, 1));
+    EXPECT_FALSE(G::lmrApplies(G::ALPHANODE, 5, 3, false, quiet, G::LateMarkStage, 0));  // after the killer
 
     // Through the selector: the hash move, the captures and promotions, the
     // castling move and the killer come out in stages that are never
