@@ -6,9 +6,10 @@
 //   search/game.cpp        construction, initGame, move input, history
 //   search/reporting.cpp   clock, time budget, polls, output lines, print
 //   search/driver.cpp      search (iterative deepening)
-//   search/alphabeta.cpp   alphaBeta, quiescenceReply, fullWidth,
-//                          searchPoll, historyCredit and the conditions of
-//                          the selective steps not inline
+//   search/alphabeta.cpp   alphaBeta, quiescenceReply, fullWidth and its
+//                          steps, root reporting, searchPoll,
+//                          historyCredit and the conditions of the
+//                          selective steps not inline
 //   search/quiesce.cpp     Quiesc, quiesceCaptures
 //   here, inline           adjustMateScore, prefetchAfter and the simpler
 //                          conditions of the selective steps
@@ -26,6 +27,7 @@
 #include "board/Board13.h"
 #include "search/HashTable6.h"
 #include "search/InputPoller.h"
+#include "search/SearchPly.h"
 
 class Game14 {
    public:
@@ -146,22 +148,67 @@ class Game14 {
     void search(int32_t colour);
 
     // ---- search/alphabeta.cpp, search/quiesce.cpp -----------------------------
+    // The search line, one record per level (search/SearchPly.h), built
+    // with the controller. Each level below the root is a move's child (one
+    // ply deeper) or a null move's child (the same ply), which never passes
+    // again (the slot below it reads 0): a node at ply p stands at most at
+    // level 2p + 1. No node at ply Maxply makes a move, so 2 * Maxply + 2
+    // records hold the longest line.
+    static constexpr int32_t Stackplies = 2 * Board13::Maxply + 2;
+    SearchPly searchstack[Stackplies];
+
+    // A search from the bottom of the line: the driver's root call (and the
+    // tests'). It writes the root's record and runs its node.
     int32_t alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t colour, int32_t prevmove,
                       int8_t node, int32_t bonus, int32_t killer, int8_t nullmove);
     int32_t Quiesc(int32_t alpha, int32_t beta, int32_t colour, int32_t bonus);
-    // alphaBeta for a capture of quiescence: depth 0, an exact node, no
-    // killer, no null move before it.
-    int32_t quiescenceReply(int32_t alpha, int32_t beta, int32_t colour, int32_t prevmove, int32_t bonus);
+    // The nodes: ss is the node's record, which its parent has written.
+    int32_t alphaBeta(SearchPly* ss, int32_t alpha, int32_t beta, int32_t depth);
+    int32_t Quiesc(SearchPly* ss, int32_t alpha, int32_t beta);
+    // alphaBeta for a capture of quiescence, the most frequent node: depth
+    // 0, the capture in a register, and (written into the record only when
+    // the reply turns out to be full-width) an exact node, no killer, no
+    // null move before it.
+    int32_t quiescenceReply(SearchPly* ss, int32_t alpha, int32_t beta, int32_t capture);
     // The entry steps of both, inline in each (search/alphabeta.cpp).
-    int32_t enterNode(int32_t alpha, int32_t beta, int32_t depth, int32_t colour, int32_t prevmove,
-                      int8_t node, int32_t bonus, int32_t killer, int8_t nullmove);
+    template <bool CaptureReply>
+    int32_t enterNode(SearchPly* ss, int32_t alpha, int32_t beta, int32_t depth, int32_t prevmove);
     // Quiescence after the stand-pat test: e is the static score.
-    int32_t quiesceCaptures(int32_t alpha, int32_t beta, int32_t colour, int32_t bonus, int32_t e);
-    // The node after its horizon test, with the check found at its entry
-    // and the depth it was entered with.
-    int32_t fullWidth(int32_t alpha, int32_t beta, int32_t depth, int32_t colour, int32_t prevmove,
-                      int8_t node, int32_t bonus, int32_t killer, int8_t nullmove, int32_t checkmove,
-                      int32_t quesc);
+    int32_t quiesceCaptures(SearchPly* ss, int32_t alpha, int32_t beta, int32_t e);
+    // The node after its horizon test: the table, the selective steps and
+    // the generation, then its moves.
+    int32_t fullWidth(SearchPly* ss, int32_t alpha, int32_t beta, int32_t depth);
+    // A table hit at a full-width node (the entry in ht): true when the
+    // stored result answers the node, with the score ht.v; else a stored
+    // mate may still raise alpha.
+    bool tableSettles(int32_t& alpha, int32_t beta, int32_t depth, int32_t side);
+    // The null-move search's score, from this node's side.
+    int32_t nullMoveValue(SearchPly* ss, int32_t beta, int32_t depth);
+    // Internal iterative deepening: the best move of a shallower search of
+    // this node, to try first.
+    int32_t iidMove(SearchPly* ss, int32_t alpha, int32_t beta, int32_t depth);
+    // The node's move loop and its exit (search/alphabeta.cpp).
+    class MoveSelector;
+    struct MoveLoop;
+    int32_t searchMoves(SearchPly* ss, MoveLoop& loop);
+    // One move of the loop: counted, made, searched, taken back. The value
+    // is from this node's side.
+    int32_t searchMove(SearchPly* ss, MoveLoop& loop, int32_t move);
+    // The made move's score: refused, drawn, or its child's search.
+    int32_t replyValue(SearchPly* ss, MoveLoop& loop, int32_t move);
+    // What the loop keeps of a searched move: best score, window, the
+    // children's node type, killers. False when the move fails high.
+    bool scoreMove(SearchPly* ss, MoveLoop& loop, int32_t move, int32_t value);
+
+    // Root reporting. A new answer: the move and its ponder move, with a
+    // progress line always or only under printflag or debug.
+    void rootAnswer(int32_t move, int32_t ponder, int32_t depth, int32_t value, bool always);
+    // A new best that raised alpha: stored, and reported with its line.
+    void rootBest(int32_t move, int32_t ponder, int32_t depth, int32_t value, int32_t side);
+    // The root move being searched, for the periodic line.
+    void rootCurrentMove(int32_t depth, int32_t move, int32_t movenumber);
+    // Debug trace of a null move that held beta.
+    void traceNullMove(int32_t e, int32_t value, int32_t depth, int32_t alpha, int32_t beta);
     // A mate score one ply nearer the root moves one point toward 0.
     static constexpr int32_t adjustMateScore(int32_t v) {
         return v < -31900 ? v + 1 : (v > 31900 ? v - 1 : v);
@@ -248,8 +295,9 @@ class Game14 {
         // The move the selector hands out next, when its stage has sorted
         // its moves already; else 0.
         int32_t peekNext() const;
-        void shortCaptures(int32_t alpha, int32_t beta, int32_t depth);
-        void shortMoves(int32_t alpha, int32_t beta, int32_t depth);
+        // The ordering searches of the node whose record is ss.
+        void shortCaptures(SearchPly* ss, int32_t alpha, int32_t beta, int32_t depth);
+        void shortMoves(SearchPly* ss, int32_t alpha, int32_t beta, int32_t depth);
 
         Game14& g;
         Stage searchstate = HashMoveStage;

@@ -245,7 +245,20 @@ namespace {
 // One ordering search: the reply to m at a quarter of the node's depth with
 // the window widened by 100, unadjusted. The node's flags and fifty count
 // are put back after the unmake.
-int32_t orderingSearch(Game14& g, const OrderingState& saved, int32_t m, int32_t colour, int32_t alpha,
+
+// The record every ordering reply of the node at ss is handed: an exact
+// node, no castling bonus, no killer, no null move before it.
+SearchPly* orderingChild(SearchPly* ss, int32_t colour) {
+    SearchPly* const child = ss + 1;
+    child->colour = 8 - colour;
+    child->bonus = 0;
+    child->killer = 0;
+    child->node = Game14::PVNODE;
+    child->nullmove = 0;
+    return child;
+}
+
+int32_t orderingSearch(Game14& g, SearchPly* child, const OrderingState& saved, int32_t m, int32_t alpha,
                        int32_t beta, int32_t depth) {
     B& b = g.b;
     const int32_t h = g.historyindex;
@@ -254,8 +267,8 @@ int32_t orderingSearch(Game14& g, const OrderingState& saved, int32_t m, int32_t
         const MadeMove made(b, m, saved.flags, saved.fifty);
         g.setHistory(h, Game14::ACTUAL, m);
         g.historyindex = h + 1;
-        value =
-            -g.alphaBeta(-beta - 100, -alpha + 100, (depth >> 2) - 1, 8 - colour, m, Game14::PVNODE, 0, 0, 0);
+        child->prevmove = m;
+        value = -g.alphaBeta(child, -beta - 100, -alpha + 100, (depth >> 2) - 1);
     }
     g.historyindex = h;
     g.setHistory(h, Game14::ACTUAL, 0);
@@ -264,20 +277,22 @@ int32_t orderingSearch(Game14& g, const OrderingState& saved, int32_t m, int32_t
 
 }  // namespace
 
-void Game14::MoveSelector::shortCaptures(int32_t alpha, int32_t beta, int32_t depth) {
+void Game14::MoveSelector::shortCaptures(SearchPly* ss, int32_t alpha, int32_t beta, int32_t depth) {
     B& b = g.b;
     OrderingState saved(b);
+    SearchPly* const child = orderingChild(ss, c);
     b.moveLast();
     for (int32_t m = b.moveNextCapture(); m != 0; m = b.moveNextCapture())
-        b.movelist[b.cursor() + 1] = orderingSearch(g, saved, m, c, alpha, beta, depth);
+        b.movelist[b.cursor() + 1] = orderingSearch(g, child, saved, m, alpha, beta, depth);
 }
 
-void Game14::MoveSelector::shortMoves(int32_t alpha, int32_t beta, int32_t depth) {
+void Game14::MoveSelector::shortMoves(SearchPly* ss, int32_t alpha, int32_t beta, int32_t depth) {
     B& b = g.b;
     OrderingState saved(b);
+    SearchPly* const child = orderingChild(ss, c);
     b.moveFirst();
     for (int32_t m = b.moveNext(); m != 0; m = b.moveNext())
-        b.movelist[b.cursor() - 1] = orderingSearch(g, saved, m, c, alpha, beta, depth);
+        b.movelist[b.cursor() - 1] = orderingSearch(g, child, saved, m, alpha, beta, depth);
 }
 
 // ---- Killers -------------------------------------------------------------------

@@ -242,9 +242,11 @@ TEST(Selector, OrderingSearchesScoreEveryMoveAndRestoreTheNode) {
     b.boardflags = 0;
     Selector ms(*e.game, B::White);
     const int32_t low = b.hashLow, flags = b.boardflags, wm = b.whitemat, bm = b.blackmat;
-    // Depth 4 gives replies searched at depth 0 (quiescence), cheap enough.
-    ms.shortCaptures(-32000, 32000, 4);
-    ms.shortMoves(-32000, 32000, 4);
+    // Depth 4 gives replies searched at depth 0 (quiescence), cheap enough;
+    // the node is the root of the search line.
+    SearchPly* const root = e.game->searchstack;
+    ms.shortCaptures(root, -32000, 32000, 4);
+    ms.shortMoves(root, -32000, 32000, 4);
     EXPECT_EQ(b.hashLow, low);
     EXPECT_EQ(b.boardflags, flags);
     EXPECT_EQ(b.fifty, 7);
