@@ -107,6 +107,8 @@ class Board13 : public BoardSummary {
     //   bit 2 (4)  BlackCanCastleLong     bit 5 (32)  Black opening flag
     static constexpr int32_t WhiteCanCastleLong = 1, WhiteCanCastleShort = 2;
     static constexpr int32_t BlackCanCastleLong = 4, BlackCanCastleShort = 8;
+    static constexpr int32_t WhiteCastlingRights = WhiteCanCastleLong | WhiteCanCastleShort;
+    static constexpr int32_t BlackCastlingRights = BlackCanCastleLong | BlackCanCastleShort;
     static constexpr int32_t WhiteOpeningFlag = 16, BlackOpeningFlag = 32;
 
     // ---- Move word ------------------------------------------------------------
@@ -360,10 +362,14 @@ class Board13 : public BoardSummary {
     // can just have passed it), fifty and ply set to 0 (the counters are
     // checked, not read). Returns an empty string on success, else a
     // one-line description of what is wrong; colour receives the side to
-    // move.
-    std::string setupFen(std::string_view fen, int32_t& colour);
+    // move. Every check but one: whether the side not to move is in check
+    // needs the attack tests, which setupFen adds.
+    std::string readFen(std::string_view fen, int32_t& colour);
 
     // ---- movegen/ -------------------------------------------------------------
+    // readFen, and a position whose side not to move is in check refused:
+    // the one FEN reader of the tools and tests.
+    std::string setupFen(std::string_view fen, int32_t& colour);
     int32_t isCheck(int32_t pos, int32_t colour) const;
     bool isAttack(int32_t pos, int32_t to) const;
     bool moveInterception(int32_t move1, int32_t move2) const;

@@ -1,10 +1,10 @@
 // Position setup from FEN text: the engine's own placement reader, and the
-// full, checked six-field reader of the tools and tests built on it.
+// six-field reader built on it (the check test that completes it is in
+// movegen/legality.cpp).
 #include <cctype>
 #include <vector>
 
 #include "board/Board13.h"
-#include "movegen/legality.h"
 #include "platform/platform.h"
 
 namespace {
@@ -108,7 +108,7 @@ void Board13::boardSetup(std::string_view fen) {
     if (sideAt >= fen.size()) textEnded(fen);
 }
 
-std::string Board13::setupFen(std::string_view fen, int32_t& colour) {
+std::string Board13::readFen(std::string_view fen, int32_t& colour) {
     const std::vector<std::string_view> f = fields(fen);
     if (f.size() != 6) return "a FEN needs six fields, got " + std::to_string(f.size());
     if (std::string e = checkPlacement(f[0]); !e.empty()) return e;
@@ -156,6 +156,5 @@ std::string Board13::setupFen(std::string_view fen, int32_t& colour) {
     ghostking = 0;
     fifty = 0;
     ply = 0;
-    if (legality::inCheck(*this, colour ^ Black)) return "the side not to move is in check";
     return {};
 }

@@ -51,6 +51,44 @@ inline constexpr std::array<int8_t, 256> attackdir = [] {
 }();
 static_assert(attackdir[128] == 0 && attackdir[23] == 17 && attackdir[240] == 112);
 
+// Reading an attackdir entry d.
+inline constexpr int32_t NoLine = 0, KnightJump = 1;
+// The step of the line (d not NoLine or KnightJump).
+constexpr int32_t lineStep(int32_t d) { return (d & 63) - 32; }
+// Whether the line is a rank or file rather than a diagonal.
+constexpr bool isOrthogonalLine(int32_t d) { return d > 64; }
+static_assert(lineStep(attackdir[128 + 7 * 17]) == 17 && lineStep(attackdir[128 - 16]) == -16 &&
+              isOrthogonalLine(attackdir[128 - 16]) && !isOrthogonalLine(attackdir[128 + 15]));
+
+// Which pieces slide along a line: a type's bit 2 stands for the bishop's
+// diagonals (bishop, archbishop, queen), its bit 4 for the rook's ranks
+// and files (rook, chancellor, queen). The king's type 7 has both bits but
+// only steps.
+inline constexpr int32_t DiagonalSlide = 2, OrthogonalSlide = 4;
+constexpr int32_t slideOfLine(bool orthogonal) { return orthogonal ? OrthogonalSlide : DiagonalSlide; }
+constexpr bool slidesAlong(int32_t type, int32_t slide) { return type != 7 && (type & slide) != 0; }
+// The types that slide along lines of slide, one bit per type 0-7.
+constexpr uint32_t slidingTypes(int32_t slide) {
+    uint32_t types = 0;
+    for (int32_t t = 0; t < 8; t++)
+        if (slidesAlong(t, slide)) types |= 1u << t;
+    return types;
+}
+static_assert(slidingTypes(DiagonalSlide) == (1u << 2 | 1u << 3 | 1u << 6) &&
+              slidingTypes(OrthogonalSlide) == (1u << 4 | 1u << 5 | 1u << 6));
+// Whether q, a square's content other than a king, is a piece of the other
+// colour than colour that slides along lines of slide: its colour bit
+// differs from colour and its type has the slide's bit. Empty and border
+// cells are neither.
+constexpr bool isEnemySlider(int32_t q, int32_t colour, int32_t slide) {
+    const int32_t kind = 8 | slide;
+    return ((q ^ colour) & kind) == kind;
+}
+static_assert(isEnemySlider(14, 0, OrthogonalSlide) && isEnemySlider(11, 0, DiagonalSlide) &&
+              !isEnemySlider(11, 0, OrthogonalSlide) && !isEnemySlider(6, 0, DiagonalSlide) &&
+              !isEnemySlider(16, 0, DiagonalSlide) && !isEnemySlider(16, 8, OrthogonalSlide) &&
+              !isEnemySlider(-128, 0, OrthogonalSlide) && !isEnemySlider(-128, 8, DiagonalSlide));
+
 // slidemask[d]: the segment of a line with square difference d, both ends
 // included, relative to bit 0.
 inline constexpr std::array<uint64_t, 128> slidemask = [] {
@@ -90,37 +128,5 @@ static_assert([] {
         if (bitOfSquare[cellOfBit[bit]] != bit) return false;
     return true;
 }());
-
-// Structure value of a file mask: pawn islands minus one, 0 for no files,
-// and 2 for all eight files.
-inline constexpr std::array<int8_t, 256> pawnstructure = [] {
-    std::array<int8_t, 256> t{};
-    for (int m = 1; m < 256; m++) {
-        int islands = 0;
-        for (int f = 0; f < 8; f++)
-            if ((m >> f & 1) && !(f > 0 && (m >> (f - 1) & 1))) islands++;
-        t[m] = static_cast<int8_t>(islands - 1);
-    }
-    t[255] = 2;
-    return t;
-}();
-
-// Indexed by row of the bit index (0 = rank 8) plus 8 for Black.
-inline constexpr std::array<int8_t, 16> passerValue = {0, 125, 100, 80, 60, 40,  20,  0,
-                                                       0, 20,  40,  60, 80, 100, 125, 0};
-inline constexpr std::array<int8_t, 16> candidateValue = {0, 110, 70, 40, 20, 10, 10,  0,
-                                                          0, 10,  10, 20, 40, 70, 110, 0};
-
-inline constexpr uint64_t magic = 0x03f79d71b4cb0a89ULL;
-inline constexpr uint64_t m1 = 0x5555555555555555ULL;
-inline constexpr uint64_t m2 = 0x3333333333333333ULL;
-
-// De Bruijn bit-scan table for magic.
-inline constexpr std::array<int8_t, 64> magictable = [] {
-    std::array<int8_t, 64> t{};
-    for (int i = 0; i < 64; i++) t[((1ULL << i) * magic) >> 58] = static_cast<int8_t>(i);
-    return t;
-}();
-static_assert(magictable[((1ULL << 63) * magic) >> 58] == 63);
 
 }  // namespace tables

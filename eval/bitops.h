@@ -1,39 +1,14 @@
-// Bit tools of the evaluation: population count, bit scan, king distance
-// and the branch-free comparisons the terms are written with.
+// Bit tools of the evaluation: king distance and the branch-free
+// comparisons the terms are written with (the bit counts and the bit scan
+// are the board's, in board/bits.h).
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstdint>
 
 #include "board/bits.h"
-#include "board/tables.h"
 
 namespace evalbits {
-
-// Number of set bits: the CPU's instruction where the build targets one,
-// else the SWAR method, the byte sums added up by one multiplication.
-constexpr int32_t popCount(uint64_t b) {
-#if defined(__POPCNT__)
-    return std::popcount(b);
-#else
-    uint64_t a = b - ((b >> 1) & tables::m1);
-    uint64_t c = (a & tables::m2) + ((a >> 2) & tables::m2);
-    c = (c + (c >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-    return static_cast<int32_t>((c * 0x0101010101010101ULL) >> 56);
-#endif
-}
-
-// Number of set bits, one loop step a bit: cheaper than popCount for the
-// sets of a few pawns the structure terms count.
-constexpr int32_t sparseCount(uint64_t b) {
-    int32_t n = 0;
-    for (; b; b &= b - 1) n++;
-    return n;
-}
-
-// Bit index of a set with exactly one bit.
-constexpr int32_t deBruijn(uint64_t v) { return tables::magictable[(v * tables::magic) >> 58]; }
 
 // 1 when value > limit, else 0; exact for differences in [-65536, 65535].
 constexpr int32_t isGT(int32_t value, int32_t limit) {
@@ -65,10 +40,6 @@ inline constexpr std::array<std::array<uint8_t, 64>, 64> distances = [] {
 }();
 constexpr int32_t distance(int32_t a, int32_t b) { return distances[a & 63][b & 63]; }
 
-static_assert(popCount(0) == 0 && popCount(0xFFFFFFFFFFFFFFFFULL) == 64 &&
-              popCount(0x8000000000000001ULL) == 2 && popCount(0x00FF00000000FF00ULL) == 16);
-static_assert(sparseCount(0) == 0 && sparseCount(0x8000000000000001ULL) == 2 && sparseCount(~0ULL) == 64);
-static_assert(deBruijn(1) == 0 && deBruijn(1ULL << 63) == 63 && deBruijn(1ULL << 36) == 36);
 static_assert(isGT(5, 4) == 1 && isGT(4, 4) == 0 && isGT(-3, 2) == 0 && isGT(65535, 0) == 1);
 static_assert(select(0, 7, -9) == 7 && select(1, 7, -9) == -9);
 // a8 = 0, h1 = 63, e4 = 36, b6 = 17.

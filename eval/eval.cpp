@@ -5,6 +5,7 @@
 #include <array>
 #include <random>
 
+#include "board/piece_counts.h"
 #include "eval/bitops.h"
 #include "search/Game14.h"
 
@@ -18,10 +19,10 @@ constexpr int32_t absv(int32_t v) { return v < 0 ? -v : v; }
 // Rooks + bishops + knights of a packed count word (the queens, bits 14
 // up, are counted apart).
 constexpr int32_t minorsAndRooks(int32_t count) {
-    return ((count >> 10) & 3) + ((count >> 6) & 3) + ((count >> 4) & 3);
+    return counts::rookCount(count) + counts::bishopCount(count) + counts::knightCount(count);
 }
 
-constexpr int32_t bishopPair(int32_t count) { return select(isGT((count >> 6) & 3, 1), 0, 25); }
+constexpr int32_t bishopPair(int32_t count) { return select(isGT(counts::bishopCount(count), 1), 0, 25); }
 
 // 50 a knight, bishop or rook, and the bishop pair, of one side: those
 // fields sit in bits 4-11 of the count word, so one lookup by those bits
@@ -45,8 +46,6 @@ int32_t kingChase(const Board13& b) {
     return between - (absv(4 - bf) + absv(4 - br));
 }
 
-constexpr bool loneMinor(int32_t count) { return count == 16 || count == 64; }
-
 }  // namespace
 
 int32_t Game14::Eval(int32_t c) {
@@ -55,8 +54,8 @@ int32_t Game14::Eval(int32_t c) {
     const int32_t wp = b.whitepieces, bp = b.blackpieces;
     const bool white = c == 0;
 
-    const bool bOnly = (bp & -8) == 0;
-    const bool wOnly = (wp & -8) == 0;
+    const bool bOnly = !counts::hasPieceOtherThanPawns(bp);
+    const bool wOnly = !counts::hasPieceOtherThanPawns(wp);
 
     // Mobility two nodes up minus one node up; both entries are in range
     // but near the ends of the history, so one test covers both.
@@ -70,12 +69,12 @@ int32_t Game14::Eval(int32_t c) {
     }
     const int32_t h = mobility / 2;
 
-    const int32_t queens = (wp >> 14) - (bp >> 14);
+    const int32_t queens = counts::queenCount(wp) - counts::queenCount(bp);
     int32_t w = pieceTerm(wp) - pieceTerm(bp) + 50 * queens - b.evalcastle() + b.material + b.evalPawn(c) +
                 b.evalKing() + b.evalOpening() + bits::sub32(b.whitemat, b.blackmat) / 16 + b.wpawneval -
                 b.bpawneval;
     // Without pawns (or with all eight: the count spills into bit 3).
-    if ((wp & 7) == 0 && (bp & 7) == 0 && b.material != 0) w -= 16 * kingChase(b);
+    if (counts::noPawnsOrEight(wp) && counts::noPawnsOrEight(bp) && b.material != 0) w -= 16 * kingChase(b);
 
     int32_t e = white ? h + w : h - w;
 
@@ -95,8 +94,8 @@ int32_t Game14::Eval(int32_t c) {
 
         // A lone knight or bishop cannot win against a lone pawn; keep the
         // score next to the draw, leaning to the pawn side.
-        if (loneMinor(wp) && bp == 1) e = white ? -1 : 1;
-        if (loneMinor(bp) && wp == 1) e = white ? 1 : -1;
+        if (counts::loneMinor(wp) && counts::lonePawn(bp)) e = white ? -1 : 1;
+        if (counts::loneMinor(bp) && counts::lonePawn(wp)) e = white ? 1 : -1;
     }
 
     if (e == 0) return 1;  // 0 is kept for draws

@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "board/Board13.h"
+#include "board/piece_counts.h"
 
 namespace {
 
@@ -11,7 +12,9 @@ constexpr int32_t E2 = 148, D2 = 147, E7 = 68, D7 = 67;
 
 inline constexpr std::array<int8_t, 16> castleTerms = [] {
     std::array<int8_t, 16> t{};
-    for (int32_t f = 0; f < 16; f++) t[f] = static_cast<int8_t>(50 * (((f & 3) != 0) - ((f & 12) != 0)));
+    for (int32_t f = 0; f < 16; f++)
+        t[f] = static_cast<int8_t>(50 * (((f & Board13::WhiteCastlingRights) != 0) -
+                                         ((f & Board13::BlackCastlingRights) != 0)));
     return t;
 }();
 
@@ -61,11 +64,11 @@ static_assert(bits3(0) == 0 && bits3(5) == 2 && bits3(6) == 2 && bits3(7) == 3);
 // for Black only the two diagonal ones do.
 int32_t Board13::evalKing() const {
     int32_t a = 0, b = 0;
-    if ((boardflags & 3) == 0 && (blackpieces & 0xC000) != 0) {
+    if ((boardflags & WhiteCastlingRights) == 0 && counts::hasQueen(blackpieces)) {
         const Shield& s = whiteShields[whitekingpos & 255];
         a = s.base + 20 * bits3((whitepawns >> s.shift) & s.front);
     }
-    if ((boardflags & 12) == 0 && (whitepieces & 0xC000) != 0) {
+    if ((boardflags & BlackCastlingRights) == 0 && counts::hasQueen(whitepieces)) {
         const Shield& s = blackShields[blackkingpos & 255];
         b = s.base - 20 * bits3((blackpawns >> s.shift) & s.front);
     }
@@ -104,12 +107,10 @@ int32_t Board13::evalOpening() {
 // 50 when only White may still castle, -50 when only Black may: a lookup
 // by the four castling bits.
 int32_t Board13::evalcastle() const {
-    return castleTerms[boardflags &
-                       (WhiteCanCastleLong | WhiteCanCastleShort | BlackCanCastleLong | BlackCanCastleShort)];
+    return castleTerms[boardflags & (WhiteCastlingRights | BlackCastlingRights)];
 }
 
 // Neither side can mate: each has nothing, one knight or one bishop.
 bool Board13::isDraw() const {
-    auto drawn = [](int32_t count) { return count == 0 || count == 16 || count == 64; };
-    return drawn(whitepieces) && drawn(blackpieces);
+    return counts::noMatingMaterial(whitepieces) && counts::noMatingMaterial(blackpieces);
 }

@@ -5,13 +5,15 @@
 // Bit index 8 * (8 - rank) + file: White advances toward lower bits,
 // Black toward higher ones; row = index >> 3 (0 is rank 8).
 #include "board/Board13.h"
+#include "board/piece_counts.h"
 #include "eval/bitops.h"
+#include "eval/tables.h"
 
-using evalbits::deBruijn;
+using bits::deBruijn;
 using evalbits::distance;
 using evalbits::isGT;
 using evalbits::select;
-using evalbits::sparseCount;
+using bits::sparseCount;
 
 namespace {
 
@@ -65,7 +67,7 @@ int32_t candidates(uint64_t set, uint64_t own, uint64_t enemy, bool white) {
         const uint64_t behind = white ? rowsFrom(r) : rowsUpTo(r);
         const int32_t supporters = sparseCount(own & nf & behind);
         const int32_t opponents = sparseCount(enemy & nf & ~behind);
-        sum += select(1 - isGT(opponents, supporters), 0, tables::candidateValue[r + (white ? 0 : 8)]);
+        sum += select(1 - isGT(opponents, supporters), 0, evaltables::candidateValue[r + (white ? 0 : 8)]);
     }
     return sum;
 }
@@ -109,7 +111,7 @@ static_assert(frontWhite(0x0001000100000100ULL) == 0x100 && frontBlack(0x0001000
 // The part of the passers' value that reads no king: the rank values.
 int32_t passerRanks(uint64_t p, bool white) {
     int32_t sum = 0;
-    for (; p; p &= p - 1) sum += tables::passerValue[(deBruijn(p & ~(p - 1)) >> 3) + (white ? 0 : 8)];
+    for (; p; p &= p - 1) sum += evaltables::passerValue[(deBruijn(p & ~(p - 1)) >> 3) + (white ? 0 : 8)];
     return sum;
 }
 
@@ -123,7 +125,7 @@ Board13::PawnEntry pawnEntry(uint64_t whitepawns, uint64_t blackpawns) {
     const Files wf = files(static_cast<int32_t>(wfill & 0xFF));
     const Files bf = files(static_cast<int32_t>(bfill >> 56));
     const int32_t s =
-        tables::pawnstructure[wf.mask & ~wf.isolated] - tables::pawnstructure[bf.mask & ~bf.isolated];
+        evaltables::pawnstructure[wf.mask & ~wf.isolated] - evaltables::pawnstructure[bf.mask & ~bf.isolated];
 
     const uint64_t wIsolated = whitepawns & onFiles(wf.isolated);
     const uint64_t bIsolated = blackpawns & onFiles(bf.isolated);
@@ -185,7 +187,7 @@ int32_t Board13::passerKingTerms(uint64_t passers, int32_t colour) const {
         steps += evalbits::distances[bk][q] - evalbits::distances[wk][q];
     }
     int32_t r = 3 * steps;
-    if ((blackpieces & -8) == 0) r += passerRaces(passers & whitepawns, true, bk, colour);
-    if ((whitepieces & -8) == 0) r -= passerRaces(passers & blackpawns, false, wk, colour);
+    if (!counts::hasPieceOtherThanPawns(blackpieces)) r += passerRaces(passers & whitepawns, true, bk, colour);
+    if (!counts::hasPieceOtherThanPawns(whitepieces)) r -= passerRaces(passers & blackpawns, false, wk, colour);
     return r;
 }

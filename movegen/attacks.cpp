@@ -9,16 +9,19 @@
 
 namespace {
 
-// How a piece code attacks, for the one-colour square test. The type bits
-// already say it for knights, bishops, rooks and the compound pieces (1
-// jumps, 2 diagonals, 4 ranks and files); the king steps; pawns are looked
-// at by their own squares. Empty and border cells attack nothing.
-constexpr uint8_t Jumps = 1, Diagonals = 2, Orthogonals = 4, Steps = 8;
+// How a piece code attacks, for the one-colour square test: type bit 1
+// jumps (knight and the compound pieces), the slides are those of
+// board/tables.h, the king steps; pawns are looked at by their own
+// squares. Empty and border cells attack nothing.
+constexpr uint8_t Jumps = 1, Diagonals = tables::DiagonalSlide, Orthogonals = tables::OrthogonalSlide, Steps = 8;
 constexpr std::array<uint8_t, 256> attackKinds = [] {
     std::array<uint8_t, 256> t{};
     for (int32_t code = 0; code < 16; code++) {
         const int32_t type = code & 7;
-        t[static_cast<size_t>(code)] = type == 7 ? Steps : static_cast<uint8_t>(type == 0 ? 0 : type);
+        int32_t kinds = type == 7 ? Steps : (type & 1) * Jumps;
+        if (tables::slidesAlong(type, Diagonals)) kinds |= Diagonals;
+        if (tables::slidesAlong(type, Orthogonals)) kinds |= Orthogonals;
+        t[static_cast<size_t>(code)] = static_cast<uint8_t>(kinds);
     }
     return t;
 }();
@@ -53,17 +56,15 @@ bool Board13::isAttack(int32_t pos, int32_t to) const {
     if (p == WhitePawn) return to == pos - 15 || to == pos - 17;
     if (p == BlackPawn) return to == pos + 15 || to == pos + 17;
     const int32_t d = tables::attackdir[static_cast<size_t>(pos - to + 128)];
-    if (d == 0) return false;
-    if ((p & 7) == 1) return d == 1;
-    if (d == 1) return false;
-    const bool orth = d > 64;
-    const int32_t step = (d & 63) - 32;
+    if (d == tables::NoLine) return false;
+    if ((p & 7) == 1) return d == tables::KnightJump;
+    if (d == tables::KnightJump) return false;
+    const int32_t step = tables::lineStep(d);
     int32_t s = to + step;
     while (squares[s] == EmptySquare) s += step;
     const int32_t q = squares[s];
     if ((q & 7) == 7) return false;
-    const int32_t kind = orth ? 12 : 10;
-    return ((q ^ c) & kind) == kind;
+    return tables::isEnemySlider(q, c, tables::slideOfLine(tables::isOrthogonalLine(d)));
 }
 
 bool Board13::moveInterception(int32_t move1, int32_t move2) const {

@@ -18,14 +18,13 @@ namespace movegen {
 [[gnu::always_inline]] inline int32_t lineCheck(const Board13& b, int32_t king, int32_t d, int32_t colour) {
     using B = Board13;
     // Walk from the king so that a piece behind an emptied square is found too.
-    const bool orth = d > 64;
-    const int32_t step = (d & 63) - 32;
+    const int32_t step = tables::lineStep(d);
     int32_t s = king + step;
     while (b.squares[s] == B::EmptySquare) s += step;
     const int32_t q = b.squares[s];
     if ((q & 7) == 7) return 0;
-    const int32_t kind = orth ? 12 : 10;
-    if (((q ^ colour) & kind) == kind) return B::moveCreate(s, king, q);
+    if (tables::isEnemySlider(q, colour, tables::slideOfLine(tables::isOrthogonalLine(d))))
+        return B::moveCreate(s, king, q);
     return 0;
 }
 
@@ -36,7 +35,7 @@ namespace movegen {
     if (p == B::EmptySquare) {
         const int32_t king = colour == B::Black ? b.blackkingpos : b.whitekingpos;
         const int32_t d = tables::attackdir[static_cast<size_t>(pos - king + 128)];
-        if (d == 0 || d == 1) return 0;
+        if (d == tables::NoLine || d == tables::KnightJump) return 0;
         return lineCheck(b, king, d, colour);
     }
     if ((p & 7) == 7) {
@@ -56,9 +55,9 @@ namespace movegen {
     }
     const int32_t king = colour == B::Black ? b.blackkingpos : b.whitekingpos;
     const int32_t d = tables::attackdir[static_cast<size_t>(pos - king + 128)];
-    if (d == 0) return 0;
-    if ((p & 7) == 1) return d == 1 ? B::moveCreate(pos, king, p) : 0;
-    if (d == 1) return 0;
+    if (d == tables::NoLine) return 0;
+    if ((p & 7) == 1) return d == tables::KnightJump ? B::moveCreate(pos, king, p) : 0;
+    if (d == tables::KnightJump) return 0;
     return lineCheck(b, king, d, colour);
 }
 

@@ -22,8 +22,8 @@ constexpr int32_t diagonalSteps[4] = {15, 17, -15, -17};
 // queen). The king's type has every bit but moves by steps only.
 constexpr uint32_t JumpTypes = 1u << 1 | 1u << 3 | 1u << 5;
 constexpr uint32_t StepTypes = 1u << 7;
-constexpr uint32_t RookLineTypes = 1u << 4 | 1u << 5 | 1u << 6;
-constexpr uint32_t BishopLineTypes = 1u << 2 | 1u << 3 | 1u << 6;
+constexpr uint32_t RookLineTypes = tables::slidingTypes(tables::OrthogonalSlide);
+constexpr uint32_t BishopLineTypes = tables::slidingTypes(tables::DiagonalSlide);
 
 // Whether q, a square's content (piece, EmptySquare or Border), is a piece
 // of colour whose type is in types.
@@ -156,3 +156,9 @@ std::vector<std::string> legalMoves(B& b, int32_t colour) {
 }
 
 }  // namespace legality
+
+std::string Board13::setupFen(std::string_view fen, int32_t& colour) {
+    if (std::string e = readFen(fen, colour); !e.empty()) return e;
+    if (legality::inCheck(*this, colour ^ Black)) return "the side not to move is in check";
+    return {};
+}

@@ -78,7 +78,7 @@ class MoveLegality {
         const int32_t bit = tables::bitOfSquare[from];
         if (((pinned >> bit) & 1) == 0) return true;
         // The pinned piece stays legal on the line from the king through it.
-        return (tables::attackdir[static_cast<size_t>(128 + to - king)] & 63) - 32 == pinStep[bit];
+        return tables::lineStep(tables::attackdir[static_cast<size_t>(128 + to - king)]) == pinStep[bit];
     }
 
     // Whether colour's king is attacked now (legality::inCheck's answer).

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "board/Board13.h"
-#include "eval/bitops.h"
+#include "board/bits.h"
 
 namespace movegen {
 
@@ -85,9 +85,9 @@ class ListWriter {
     // one. nextTo is the set of squares next to the enemy king.
     [[gnu::always_inline]] void countedSet(uint64_t targets, uint64_t nextTo) {
         static_assert(!Ghost);
-        uint32_t credit = QuietCredit * static_cast<uint32_t>(evalbits::popCount(targets));
+        uint32_t credit = QuietCredit * static_cast<uint32_t>(bits::popCount(targets));
         if (const uint64_t near = targets & nextTo; near != 0)
-            credit += (QuietNextToKingCredit - QuietCredit) * static_cast<uint32_t>(evalbits::popCount(near));
+            credit += (QuietNextToKingCredit - QuietCredit) * static_cast<uint32_t>(bits::popCount(near));
         own() += credit;
     }
 

@@ -29,6 +29,11 @@ class HashTable6 {
     static constexpr int32_t FREE = 0, LOW = 1, HIGH = 2, EXACT = 3;
     static constexpr int32_t GROUP = 3;
     static constexpr int WORDS = 8;
+    // Stores note at most entries / NotedShare entries between clears; the
+    // repetition marks are counted per group of slots, MarkGroups groups
+    // (both below, in the private part).
+    static constexpr int32_t NotedShare = 8;
+    static constexpr int32_t MarkGroups = 16384;
 
     // Allocates entries (a power of two), all clear, and prints the
     // construction line. The two further arguments are unused.
@@ -44,9 +49,14 @@ class HashTable6 {
     // Makes the whole table resident now (it reads the same), instead of
     // page by page as the first search touches it.
     void makeResident();
+    // A probe: true when the position is stored, its move, second move,
+    // score and bound type then in m, m2, v and f, and hashok set when the
+    // entry is deep enough and its bound decides the window.
     bool hashRead(int32_t hashL, int32_t hashH, int32_t depth1, int32_t alpha, int32_t beta, int32_t colour);
     void hashStore(int32_t hashL, int32_t hashH, int32_t move1, int32_t val, int8_t depth1, int8_t type,
                    int32_t move2, int32_t ply);
+    // Marks the position hashL of colour as on the path, unless its slot
+    // holds a mark already; true when that mark is hashL's (a repetition).
     bool checkRepetition(int32_t hashL, int32_t colour);
     // Starts loading the bucket a probe of hashL for colour scans (both of
     // its cache lines), so that the probe soon after does not wait on
@@ -58,8 +68,9 @@ class HashTable6 {
         __builtin_prefetch(t);
         __builtin_prefetch(t + 2 * WORDS);
     }
-    // Inline up to the newest pending mark, which is what the search takes
-    // back nearly every time.
+    // Takes back the mark of hashL for colour, if its slot holds it. Inline
+    // up to the newest pending mark, which is what the search takes back
+    // nearly every time.
     void clearRepetition(int32_t hashL, int32_t colour) {
         const int32_t n = mainmask & (hashL ^ sideMask(colour));
         if (hashL == 0 || !mayHoldMark(n)) return;
@@ -72,11 +83,12 @@ class HashTable6 {
         }
         clearWrittenRepetition(hashL, n);
     }
+    // Takes back every mark, the written ones and the pending ones.
     void clearRepetitionAll();
 
     int32_t sideMask(int32_t colour) const { return colour == 0 ? WHITEHASH : BLACKHASH; }
     // Entry n for a caller that may write it: the next clear must then pass
-    // over the whole array, and until then the mark counts below cannot be
+    // over the whole array, and until then the mark counts cannot be
     // trusted.
     int32_t* entry(int32_t n) {
         flushPending();
@@ -85,17 +97,46 @@ class HashTable6 {
         return at(n);
     }
 
+    // What the table's bookkeeping reads as, for the tests and reports.
+    // The words as they stand in memory (a pending mark not yet among them).
+    const int32_t* words() const { return e.get(); }
+    // Repetition marks held, written or pending.
+    int64_t repetitionMarkCount() const { return repetitionMarks; }
+    int32_t pendingMarkCount() const { return pendingCount; }
+    int32_t notedEntryCount() const { return notedCount; }
+    // Whether the next clear passes over the whole array.
+    bool clearsInFull() const { return written || repetitionMarks != 0; }
+    // Whether a word other than a repetition slot may be non-zero outside
+    // the noted entries.
+    bool writtenOutsideNotes() const { return written; }
+    // Stored entries per thousand, for the hash-full report: the fill count
+    // over a thousandth of the index mask, or, for a table of fewer than
+    // 1,001 entries, which has no whole thousandth, over the entry count.
+    int32_t hashFullPermille() const {
+        const int32_t thousandth = mainmask / 1000;
+        if (thousandth == 0) return static_cast<int32_t>(static_cast<int64_t>(filled) * 1000 / entries);
+        return filled / thousandth;
+    }
+
+   private:
     struct FreeWords {
         size_t bytes = 0;
         void operator()(int32_t* p) const;
     };
     std::unique_ptr<int32_t[], FreeWords> e;
-    int32_t entries = 0;
-    int32_t mainmask = 0;
+
+   public:
+    const int32_t entries = 0;
+    const int32_t mainmask = 0;
+    // The side-to-move masks of the index, from the board's keys.
     int32_t WHITEHASH = 0, BLACKHASH = 0;
+    // The last probe's result (hashRead).
     int32_t v = 0, m = 0, m2 = 0, f = 0;
     bool hashok = false;
+    // Entries a store found free since the game began.
     int32_t filled = 0;
+
+   private:
     // Number of repetition slots holding a mark, so that a new game can
     // tell whether removing the game's own marks leaves the table clean.
     int64_t repetitionMarks = 0;
@@ -111,7 +152,6 @@ class HashTable6 {
     // next clear passes over the whole array, which is then the faster
     // way. Repetition slots need no notes: repetitionMarks tells whether
     // any of them holds a mark.
-    static constexpr int32_t NotedShare = 8;
     std::unique_ptr<int32_t[]> noted;
     int32_t notedCount = 0, notedLimit = 0;
 
@@ -120,7 +160,6 @@ class HashTable6 {
     // and removing a position that is on no path never waits on the table's
     // memory: most positions a search visits are new. Valid while every
     // repetition word changes through this class.
-    static constexpr int32_t MarkGroups = 16384;
     std::unique_ptr<uint32_t[]> markcount;
     int32_t markmask = 0;
     bool markcountValid = true;
@@ -138,7 +177,6 @@ class HashTable6 {
     PendingMark pending[PendingMarks];
     int32_t pendingCount = 0;
 
-   private:
     int32_t* at(int32_t n) { return &e[static_cast<size_t>(n) * WORDS]; }
     // A store is about to write entry n, which it found free.
     void note(int32_t n) {

@@ -52,7 +52,7 @@ void Game14::search(int32_t colour) {
         pvlenght = 0;
         if (pv.empty()) pv = collectPV(colour >> 3);
         if (printflag || debug || ponder)
-            platform::writeLine("info hashfull " + std::to_string(ht.filled / (ht.mainmask / 1000)));
+            platform::writeLine("info hashfull " + std::to_string(ht.hashFullPermille()));
         if (v <= -32000 + 2 * d) break;  // mated within the horizon
         if (v >= 32000 - 2 * d) break;   // mate found
         if (!debug && !ponder && (t > timelimit() || (d == 4 && getHistory(historyindex, LEGALS) == 1)))

@@ -14,8 +14,12 @@ Game14::Game14(Board13& board, HashTable6& table, uint32_t noiseSeed)
     movehistory.assign(static_cast<size_t>(Maxmovenumber) * 8, 0);
     gamemarks.reserve(static_cast<size_t>(Maxgameplies));
     historyindex = 0;
-    // Piece codes 3 and 5 never stand on a standard board, so their keys
-    // on square 0 are free to tell the sides apart in the table index.
+    // The sides' masks of the table index are the keys of piece codes 3 and
+    // 5 (white archbishop and chancellor) on bit index 0 (a8). Such pieces
+    // do reach the board, by the promotion letters a and c or the FEN
+    // letters A and C; one standing on a8 cancels its key out of the index,
+    // which only moves the position to another bucket: a hit still needs
+    // both key words.
     ht.WHITEHASH = b.hashcodes[3][0];
     ht.BLACKHASH = b.hashcodes[5][0];
 }
@@ -33,7 +37,7 @@ void Game14::initGame(bool newgame) {
     } else {
         for (const auto& [key, side] : gamemarks) ht.clearRepetition(key, side);
         // Marks left by anything else: fall back to clearing every slot.
-        if (ht.repetitionMarks != 0) ht.clearRepetitionAll();
+        if (ht.repetitionMarkCount() != 0) ht.clearRepetitionAll();
     }
     gamemarks.clear();
     b.historyClear();

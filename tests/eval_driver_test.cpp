@@ -64,8 +64,10 @@ TEST(EvalDriver, BareKingsAndZero) {
     EXPECT_EQ(r.g->Eval(0), 1);
 }
 
-// e is steered with the mobility quotient (whitemat / 16) on the balanced
-// pure pawn ending: a lead above 50 grows by 150, a smaller one stays.
+// e is steered with the mobility quotient (whitemat / 16) on balanced pure
+// pawn endings: a lead above 50 grows by 150, a smaller one stays. One pawn
+// a side, seven, or all eight (whose count reaches bit 3 of the count word
+// and is still no piece).
 TEST(EvalDriver, PawnEndingCorrection) {
     struct Case {
         int32_t whitemat, side, expected;
@@ -74,10 +76,12 @@ TEST(EvalDriver, PawnEndingCorrection) {
         {816, 8, -201}, {-816, 8, 201}, {480, 8, -30},   {815, 0, 50},  // 815 / 16 truncates to 50
     };
     Rig r;
-    for (const Case& c : cases) {
-        r.place(Balanced);
-        r.b->whitemat = c.whitemat;
-        EXPECT_EQ(r.g->Eval(c.side), c.expected) << c.whitemat << " side " << c.side;
+    for (const char* fen : {Balanced, "4k3/ppppppp1/8/8/8/8/PPPPPPP1/4K3 w", "4k3/pppppppp/8/8/8/8/PPPPPPPP/4K3 w"}) {
+        for (const Case& c : cases) {
+            r.place(fen);
+            r.b->whitemat = c.whitemat;
+            EXPECT_EQ(r.g->Eval(c.side), c.expected) << fen << ": " << c.whitemat << " side " << c.side;
+        }
     }
 }
 

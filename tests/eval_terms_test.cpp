@@ -5,14 +5,15 @@
 #include <random>
 
 #include "eval/bitops.h"
+#include "eval/tables.h"
 #include "tests/board_fixture.h"
 
 using boardtest::makeBoard;
-using evalbits::deBruijn;
+using bits::deBruijn;
 using evalbits::dist;
 using evalbits::distance;
 using evalbits::isGT;
-using evalbits::popCount;
+using bits::popCount;
 using evalbits::select;
 
 namespace {
@@ -71,11 +72,11 @@ TEST(EvalBits, PopCountDeBruijnDist) {
 
 TEST(EvalBits, StructureTable) {
     // Islands minus one; all eight files count as three islands' worth.
-    EXPECT_EQ(tables::pawnstructure[0], 0);
-    EXPECT_EQ(tables::pawnstructure[0x7F], 0);  // a-g, one island
-    EXPECT_EQ(tables::pawnstructure[0xFF], 2);  // a-h, one island, yet 2
-    EXPECT_EQ(tables::pawnstructure[0xDB], 2);  // ab de gh
-    EXPECT_EQ(tables::pawnstructure[0x33], 1);  // ab ef
+    EXPECT_EQ(evaltables::pawnstructure[0], 0);
+    EXPECT_EQ(evaltables::pawnstructure[0x7F], 0);  // a-g, one island
+    EXPECT_EQ(evaltables::pawnstructure[0xFF], 2);  // a-h, one island, yet 2
+    EXPECT_EQ(evaltables::pawnstructure[0xDB], 2);  // ab de gh
+    EXPECT_EQ(evaltables::pawnstructure[0x33], 1);  // ab ef
 }
 
 // evalPawn on small fixtures; the comment gives the terms that make up each
@@ -135,6 +136,21 @@ TEST(EvalPawn, UnstoppablePasser) {
     for (const Case& c : cases) {
         auto b = setup(c.fen);
         EXPECT_EQ(b->evalPawn(c.side), c.expected) << c.fen << " (" << c.why << ")";
+    }
+}
+
+// The race runs against a side with nothing but pawns however many it has,
+// all eight included (their count reaches bit 3 of the count word): a
+// knight beside the same pawns is what takes the 700 away. White's b7
+// against the king on h3, 6 > 1; Black's pawns on rank 5, files a onward.
+TEST(EvalPawn, RaceAgainstAnyNumberOfPawns) {
+    for (int32_t pawns = 1; pawns <= 8; pawns++) {
+        const std::string rank5 = std::string(static_cast<size_t>(pawns), 'p') +
+                                  (pawns < 8 ? std::to_string(8 - pawns) : std::string());
+        const std::string rest = "/1P6/8/" + rank5 + "/8/7k/8/K7";
+        auto bare = setup(("8" + rest).c_str());
+        auto knight = setup(("7n" + rest).c_str());
+        EXPECT_EQ(bare->evalPawn(0) - knight->evalPawn(0), 700) << pawns << " black pawns";
     }
 }
 

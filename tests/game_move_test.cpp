@@ -178,10 +178,10 @@ TEST_F(GameMoveTest, NewStartLeavesNoRepetitionMarkBehind) {
         play({"e2e4", "e7e5", "g1f3", "b8c6", "f3g1", "c6b8"});
         if (stray) table->checkRepetition(0x1234567, 1);
         EXPECT_GT(marks(), 0);
-        EXPECT_EQ(table->repetitionMarks, marks());
+        EXPECT_EQ(table->repetitionMarkCount(), marks());
         game->initGame(false);
         EXPECT_EQ(marks(), 0);
-        EXPECT_EQ(table->repetitionMarks, 0);
+        EXPECT_EQ(table->repetitionMarkCount(), 0);
     }
 }
 

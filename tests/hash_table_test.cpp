@@ -52,7 +52,7 @@ class HashTableTest : public ::testing::Test {
 TEST_F(HashTableTest, ConstructionPrintsSizeAndClearsEveryWord) {
     EXPECT_EQ(out.str(), "info string Hash size = 64\n");
     EXPECT_EQ(ht->mainmask, Entries - 1);
-    for (int32_t i = 0; i < Entries * HashTable6::WORDS; i++) ASSERT_EQ(ht->e[i], 0) << "word " << i;
+    for (int32_t i = 0; i < Entries * HashTable6::WORDS; i++) ASSERT_EQ(ht->words()[i], 0) << "word " << i;
     // An empty entry holds the keys 0/0 but is FREE, so it never matches.
     EXPECT_FALSE(ht->hashRead(0, 0, 0, -32000, 32000, 0));
 }
@@ -152,6 +152,26 @@ TEST_F(HashTableTest, FullBucketReplacesSmallestAgeThenWeakestBound) {
     }
 }
 
+// Per thousand of the table: over a thousandth of the index mask where the
+// table has one (the engine's table), else over the entries.
+TEST(HashFull, PerMilleOfSmallAndLargeTables) {
+    struct Case {
+        int32_t entries, filled, permille;
+    };
+    const Case cases[] = {
+        {64, 0, 0},      {64, 16, 250},    {64, 64, 1000},  {512, 511, 998},
+        {1024, 100, 100}, {4096, 100, 25}, {1 << 22, 4194, 1}, {1 << 22, 4194303, 1000},
+    };
+    std::ostringstream out;
+    for (const Case& c : cases) {
+        platform::setOutput(&out);
+        HashTable6 t(c.entries);
+        platform::setOutput(nullptr);
+        t.filled = c.filled;
+        EXPECT_EQ(t.hashFullPermille(), c.permille) << c.entries << " entries, " << c.filled << " filled";
+    }
+}
+
 TEST_F(HashTableTest, SamePositionIsOverwrittenInPlace) {
     const int32_t base = 16;
     const int32_t ages[4] = {10, 7, 7, 12};
@@ -240,7 +260,7 @@ TEST(HashTableMarks, SlotsSharingAGroupKeepTheirOwnMarks) {
     EXPECT_FALSE(big.checkRepetition(a, 0));
     big.clearRepetition(a, 0);
     big.clearRepetition(b, 0);
-    EXPECT_EQ(big.repetitionMarks, 0);
+    EXPECT_EQ(big.repetitionMarkCount(), 0);
     EXPECT_FALSE(big.checkRepetition(b, 0));
     big.clearRepetition(b, 0);
 
@@ -334,7 +354,7 @@ TEST(HashTableMarks, PendingMarksReadAsWrittenMarks) {
     EXPECT_FALSE(ht.checkRepetition(other, 0));
     EXPECT_TRUE(ht.checkRepetition(other, 0));
     EXPECT_EQ(ht.entry(slotOf(1000, 0))[HashTable6::REPETITION], 0);
-    EXPECT_EQ(ht.repetitionMarks, 1);
+    EXPECT_EQ(ht.repetitionMarkCount(), 1);
 }
 
 // Taking back a position whose mark is not there (another key holds the
@@ -356,7 +376,7 @@ TEST(HashTableMarks, TakingBackAnUnmarkedPositionKeepsThePendingMark) {
     ht.clearRepetition(key, 1);
     EXPECT_TRUE(ht.checkRepetition(key, 0));
     EXPECT_FALSE(ht.checkRepetition(key, 1));
-    EXPECT_EQ(ht.repetitionMarks, 2);
+    EXPECT_EQ(ht.repetitionMarkCount(), 2);
 }
 
 // The table's memory reads as zero, takes writes everywhere, keeps them when

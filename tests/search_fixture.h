@@ -45,10 +45,10 @@ inline std::vector<std::string> tokens(const std::string& line) {
 
 class Engine {
    public:
-    Engine() {
+    explicit Engine(int32_t entries = TableEntries) {
         platform::setOutput(&out);
         board = std::make_unique<Board13>(Seed);
-        table = std::make_unique<HashTable6>(TableEntries);
+        table = std::make_unique<HashTable6>(entries);
         game = std::make_unique<Game14>(*board, *table);
         game->uci = &input;
         out.str("");

@@ -188,6 +188,28 @@ TEST(SearchOutput, DebugDepthTwoPrintsTwoIterations) {
     EXPECT_TRUE(startsWith(lines.back(), "bestmove "));
 }
 
+// A table of fewer than 1,001 entries has no whole thousandth: the
+// hash-full figure of each iteration is then taken over the entry count.
+TEST(SearchOutput, SmallTableReportsHashFull) {
+    for (int32_t entries : {64, 512}) {
+        Engine e(entries);
+        e.startpos({"e2e4", "e7e5"});
+        const std::vector<std::string> lines = e.goDebug(4);
+        int reports = 0;
+        for (const std::string& l : lines) {
+            if (!startsWith(l, "info hashfull ")) continue;
+            reports++;
+            const int value = std::stoi(l.substr(14));
+            EXPECT_GE(value, 0) << l;
+            EXPECT_LE(value, 1000) << l;
+        }
+        EXPECT_EQ(reports, 4) << entries;
+        EXPECT_EQ(lastWith(lines, "info hashfull "), "info hashfull " + std::to_string(e.table->filled * 1000 / entries))
+            << entries;
+        EXPECT_TRUE(startsWith(lines.back(), "bestmove ")) << entries;
+    }
+}
+
 TEST(SearchOutput, NodeLimitStopsSoonAfterIt) {
     for (bool debug : {false, true}) {
         Engine e;

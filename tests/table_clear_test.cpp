@@ -13,7 +13,7 @@ using searchtest::Engine;
 int64_t firstNonZero(const HashTable6& t) {
     const int64_t words = static_cast<int64_t>(t.entries) * HashTable6::WORDS;
     for (int64_t i = 0; i < words; i++)
-        if (t.e[static_cast<size_t>(i)] != 0) return i;
+        if (t.words()[i] != 0) return i;
     return -1;
 }
 
@@ -21,7 +21,7 @@ int64_t firstNonZero(const HashTable6& t) {
 int64_t firstDifference(const HashTable6& a, const HashTable6& b) {
     const int64_t words = static_cast<int64_t>(a.entries) * HashTable6::WORDS;
     for (int64_t i = 0; i < words; i++)
-        if (a.e[static_cast<size_t>(i)] != b.e[static_cast<size_t>(i)]) return i;
+        if (a.words()[i] != b.words()[i]) return i;
     return -1;
 }
 
@@ -42,8 +42,6 @@ struct Case {
     int depth;
 };
 
-// Whether the next clear of t passes over the whole array.
-bool clearsInFull(const HashTable6& t) { return t.written || t.repetitionMarks != 0; }
 
 }  // namespace
 
@@ -67,24 +65,24 @@ TEST(TableClear, ClearingTheWrittenEntriesReadsAsAFullClear) {
     int partial = 0, whole = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
-        (clearsInFull(*noted.table) ? whole : partial)++;
-        full.table->written = true;
+        (noted.table->clearsInFull() ? whole : partial)++;
+        full.table->entry(0);  // a caller that may write: the next clear is a full one
         noted.fen(c.fen);
         full.fen(c.fen);
         EXPECT_EQ(firstNonZero(*noted.table), -1);
-        EXPECT_EQ(noted.table->notedCount, 0);
-        EXPECT_FALSE(noted.table->written);
+        EXPECT_EQ(noted.table->notedEntryCount(), 0);
+        EXPECT_FALSE(noted.table->writtenOutsideNotes());
         benchSearch(noted, c.depth);
         benchSearch(full, c.depth);
         EXPECT_EQ(noted.game->counter, full.game->counter);
         EXPECT_EQ(noted.game->qnodes, full.game->qnodes);
         EXPECT_EQ(noted.game->bestmove, full.game->bestmove);
         EXPECT_EQ(firstDifference(*noted.table, *full.table), -1);
-        EXPECT_GT(noted.table->notedCount, 0);
+        EXPECT_GT(noted.table->notedEntryCount(), 0);
     }
     // Game moves put repetition marks into the table as well.
-    (clearsInFull(*noted.table) ? whole : partial)++;
-    full.table->written = true;
+    (noted.table->clearsInFull() ? whole : partial)++;
+    full.table->entry(0);
     noted.game->initGame(true);
     full.game->initGame(true);
     EXPECT_EQ(firstNonZero(*noted.table), -1);
@@ -94,7 +92,7 @@ TEST(TableClear, ClearingTheWrittenEntriesReadsAsAFullClear) {
     }
     EXPECT_EQ(noted.game->counter + noted.game->qnodes, full.game->counter + full.game->qnodes);
     EXPECT_EQ(firstDifference(*noted.table, *full.table), -1);
-    (clearsInFull(*noted.table) ? whole : partial)++;
+    (noted.table->clearsInFull() ? whole : partial)++;
     noted.game->initGame(true);
     EXPECT_EQ(firstNonZero(*noted.table), -1);
     // Both ways were taken.
@@ -121,10 +119,10 @@ TEST(TableClear, NotesCoverEveryWrittenEntry) {
         // Two slots of one group: the first mark is kept aside, the second
         // writes it out and goes into its own slot at once.
         EXPECT_FALSE(t.checkRepetition(1000, 0));
-        EXPECT_EQ(t.pendingCount, 1);
+        EXPECT_EQ(t.pendingMarkCount(), 1);
         EXPECT_FALSE(t.checkRepetition(1000 + HashTable6::MarkGroups, 0));
-        EXPECT_EQ(t.pendingCount, 0);
-        EXPECT_EQ(t.e[1000 * HashTable6::WORDS + HashTable6::REPETITION], 1000);
+        EXPECT_EQ(t.pendingMarkCount(), 0);
+        EXPECT_EQ(t.words()[1000 * HashTable6::WORDS + HashTable6::REPETITION], 1000);
         const int32_t stores = round == PastTheLimit ? limit + 100 : 100;
         for (int32_t i = 0; i < stores; i++) {
             const int32_t key = i * 7919 + 13;
@@ -137,15 +135,15 @@ TEST(TableClear, NotesCoverEveryWrittenEntry) {
             t.clearRepetition(1000 + HashTable6::MarkGroups, 0);
             t.clearRepetition(1000, 0);
         }
-        EXPECT_EQ(t.written, round == PastTheLimit);
-        EXPECT_EQ(t.repetitionMarks == 0, round != MarksLeft);
-        EXPECT_EQ(clearsInFull(t), round != Noted);
+        EXPECT_EQ(t.writtenOutsideNotes(), round == PastTheLimit);
+        EXPECT_EQ(t.repetitionMarkCount() == 0, round != MarksLeft);
+        EXPECT_EQ(t.clearsInFull(), round != Noted);
         EXPECT_NE(firstNonZero(t), -1);
         t.initHash();
         EXPECT_EQ(firstNonZero(t), -1);
-        EXPECT_EQ(t.repetitionMarks, 0);
-        EXPECT_EQ(t.pendingCount, 0);
-        EXPECT_EQ(t.notedCount, 0);
-        EXPECT_FALSE(t.written);
+        EXPECT_EQ(t.repetitionMarkCount(), 0);
+        EXPECT_EQ(t.pendingMarkCount(), 0);
+        EXPECT_EQ(t.notedEntryCount(), 0);
+        EXPECT_FALSE(t.writtenOutsideNotes());
     }
 }

@@ -283,6 +283,38 @@ TEST(UciPipe, QuitEndsAboutATenthOfASecondLater) {
     EXPECT_TRUE(engine.readAll(1000).empty());
 }
 
+// Lines that end an idle engine, read by the poll of a running search: a
+// line of white space prints one "UCI error" line, the commands a search
+// ignores print nothing, and the search goes on until "stop".
+TEST(UciPipe, UnreadableLineDuringASearchLeavesItRunning) {
+    struct Case {
+        const char* line;
+        long errors;
+    };
+    for (const Case& c : {Case{" \n", 1}, Case{"\t\n", 1}, Case{"setoption name debugdepth value deep\n", 0},
+                          Case{"position\n", 0}, Case{"go  infinite\n", 0}}) {
+        SCOPED_TRACE(c.line);
+        const char* bad = c.line;
+        EnginePipe engine;
+        ASSERT_EQ(engine.readLine(30000), HashLine);
+        ASSERT_TRUE(engine.write("position startpos\ngo infinite\n"));
+        // A progress line: the search runs.
+        ASSERT_FALSE(engine.readUntilPrefix("info depth ", 30000).empty());
+        ASSERT_TRUE(engine.write(bad));
+        ASSERT_TRUE(engine.write("isready\n"));
+        Lines seen = engine.readUntilLine("readyok", 30000);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), "UCI error"), c.errors);
+        for (const std::string& l : seen) EXPECT_NE(l.rfind("bestmove", 0), 0u) << l;
+        EXPECT_TRUE(engine.alive());
+        ASSERT_TRUE(engine.write("stop\n"));
+        ASSERT_FALSE(engine.readUntilPrefix("bestmove ", 30000).empty());
+        ASSERT_TRUE(engine.write("isready\nquit\n"));
+        EXPECT_EQ(engine.readUntilLine("readyok", 30000).back(), "readyok");
+        EXPECT_EQ(engine.waitExit(10000), 0);
+    }
+}
+
 TEST(UciPipe, FinalLineWithoutLineFeedWaitsForIt) {
     EnginePipe engine;
     ASSERT_EQ(engine.readLine(30000), HashLine);
