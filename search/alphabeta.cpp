@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "board/MadeMove.h"
+#include "board/piece_counts.h"
 #include "movegen/GenerationScope.h"
 #include "movegen/check.h"
 #include "movegen/legality.h"
@@ -42,8 +43,9 @@ bool Game14::kingLeftCapturable(int32_t prevmove, int32_t colour) const {
 bool Game14::nullMoveAllowed(int32_t depth, bool check, int32_t e, int32_t beta, int32_t h,
                              bool kingCapturable) const {
     // The slot below is 0 at the root and right after a null move.
-    return depth > 1 && !check && ((b.whitepieces & -16) != 0 || (b.blackpieces & -16) != 0) && e >= beta &&
-           getHistory(h - 1, ACTUAL) != 0 && !kingCapturable;
+    return depth > 1 && !check &&
+           (counts::hasPieceOtherThanPawns(b.whitepieces) || counts::hasPieceOtherThanPawns(b.blackpieces)) &&
+           e >= beta && getHistory(h - 1, ACTUAL) != 0 && !kingCapturable;
 }
 
 bool Game14::threatExtends(int32_t prevmove, int32_t hashmove, bool check, bool captureExtended, int32_t e,
@@ -74,8 +76,8 @@ bool Game14::searchPoll() {
         if (++infoupdate >= 100) {
             infoupdate = 0;
             const int64_t t = now() - starttime + 1;
-            platform::writeLine("info hashfull " + std::to_string(ht.filled / (ht.mainmask / 1000)) +
-                                infostring + " nodes " + std::to_string(counter) + " nps " +
+            platform::writeLine("info hashfull " + std::to_string(ht.hashFullPermille()) + infostring +
+                                " nodes " + std::to_string(counter) + " nps " +
                                 std::to_string(counter * 1000 / t));
         }
         // Only a poll of the counted moves moves their gate.
