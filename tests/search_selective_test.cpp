@@ -147,6 +147,26 @@ TEST(Selective, IidConditions) {
     EXPECT_FALSE(G::iidApplies(G::PVNODE, 0, 2));
 }
 
+// A node reads what its parent handed it from its record, and the parent
+// writes most of it once for all its moves: a search below that left a
+// record changed would hand the next sibling another killer, node type or
+// null-move count. At the root of an empty table the node deepens
+// internally first (as itself, without its killer) and passes.
+TEST(Selective, SearchLeavesTheRootRecordAsHandedDown) {
+    Engine e;
+    e.startpos({"e2e4", "e7e5"});
+    const int32_t prev = e.game->getHistory(e.game->historyindex - 1, G::BEST);
+    const int32_t killer = B::moveCreate(sq("g1"), sq("f3"), B::WhiteKnight);
+    e.game->alphaBeta(-32000, 32000, 5, B::White, prev, G::PVNODE, 7, killer, 0);
+    const SearchPly& root = e.game->searchstack[0];
+    EXPECT_EQ(root.prevmove, prev);
+    EXPECT_EQ(root.colour, B::White);
+    EXPECT_EQ(root.bonus, 7);
+    EXPECT_EQ(root.killer, killer);
+    EXPECT_EQ(root.node, G::PVNODE);
+    EXPECT_EQ(root.nullmove, 0);
+}
+
 TEST(Selective, EnPassantCaptureSurvivesIid) {
     Engine e;
     e.startpos({"e2e4", "a7a6", "e4e5", "d7d5"});
