@@ -4,11 +4,12 @@
 //
 // Members are defined by subsystem:
 //   search/game.cpp        construction, initGame, move input, history
-//   search/reporting.cpp   clock, time budget, polls, output lines, print
 //   search/driver.cpp      search (iterative deepening)
+//   search/reporting.cpp   clock, time budget, polls (searchPoll), output
+//                          lines, the root's reports, print
 //   search/alphabeta.cpp   alphaBeta, quiescenceReply, fullWidth and its
-//                          steps, root reporting, searchPoll,
-//                          historyCredit and the conditions of the
+//                          steps
+//   search/selective.cpp   historyCredit and the conditions of the
 //                          selective steps not inline
 //   search/quiesce.cpp     Quiesc, quiesceCaptures
 //   here, inline           adjustMateScore, prefetchAfter and the simpler
@@ -200,7 +201,7 @@ class Game14 {
     // children's node type, killers. False when the move fails high.
     bool scoreMove(SearchPly* ss, MoveLoop& loop, int32_t move, int32_t value);
 
-    // Root reporting. A new answer: the move and its ponder move, with a
+    // Root reporting (search/reporting.cpp). A new answer: the move and its ponder move, with a
     // progress line always or only under printflag or debug.
     void rootAnswer(int32_t move, int32_t ponder, int32_t depth, int32_t value, bool always);
     // A new best that raised alpha: stored, and reported with its line.
@@ -214,7 +215,8 @@ class Game14 {
         return v < -31900 ? v + 1 : (v > 31900 ? v - 1 : v);
     }
 
-    // Node helpers (search/alphabeta.cpp, prefetchAfter inline).
+    // Node helpers (searchPoll in search/reporting.cpp, historyCredit in
+    // search/selective.cpp, prefetchAfter inline).
     // The poll after each move of a full-width node: node limit, clock,
     // input. True when the node must return at once.
     bool searchPoll();
@@ -231,7 +233,7 @@ class Game14 {
     int32_t rootmove = 0;
 
     // Conditions of the selective steps, as the node applies them (those
-    // with a body elsewhere are in search/alphabeta.cpp).
+    // with a body elsewhere are in search/selective.cpp).
     // Whether prevmove was a king move (castling included) that left its king
     // capturable: the king stands on, or castled across, a square that
     // colour attacks. Only this node's generation would find the king

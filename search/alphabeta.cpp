@@ -2,11 +2,7 @@
 // pseudo-legal moves. An illegal move is refused right after it is made when
 // it uncovers a line onto the own king, and otherwise one ply lower, where
 // the side to move can take a king and answers MATESCORE at once.
-#include <algorithm>
-#include <climits>
-
 #include "board/MadeMove.h"
-#include "board/piece_counts.h"
 #include "movegen/GenerationScope.h"
 #include "movegen/check.h"
 #include "movegen/legality.h"
@@ -14,78 +10,6 @@
 #include "search/Game14.h"
 
 using B = Board13;
-
-// ---- Helpers -------------------------------------------------------------------
-
-void Game14::historyCredit(int32_t move, int32_t depth) {
-    // 1 << depth, capped at 1 << 30; the sum saturates at INT32_MAX, so a
-    // quiet move's ordering value never wraps negative and hides the move.
-    const int64_t credit = int64_t{1} << std::clamp(depth, 0, 30);
-    int32_t& slot = b.history[B::movePiece(move)][B::moveBitpos(B::moveTo(move))];
-    slot = static_cast<int32_t>(std::min<int64_t>(int64_t{slot} + credit, INT32_MAX));
-}
-
-bool Game14::recaptureExtends(int32_t prevmove, bool check, int8_t nullmove, int32_t h) const {
-    if (check || prevmove == 0 || nullmove != 0 || b.ply <= 1) return false;
-    // Type 0 is a pawn and also a quiet move's empty field; a castling move
-    // counts, its field holds the own king.
-    const int32_t prev2 = B::moveCapturedPiece(getHistory(h - 2, ACTUAL)) & 7;
-    return prev2 != 0 && (B::moveCapturedPiece(prevmove) & 7) != 0;
-}
-
-bool Game14::kingLeftCapturable(int32_t prevmove, int32_t colour) const {
-    // Castling is written as a rook move: test its flag, not the piece.
-    if ((B::movePiece(prevmove) & 7) != 7 && !B::isCastle(prevmove)) return false;
-    const int32_t king = colour == B::White ? b.blackkingpos : b.whitekingpos;
-    return b.isSquareAttacked(king, colour) || (b.ghostking != 0 && b.isSquareAttacked(b.ghostking, colour));
-}
-
-bool Game14::nullMoveAllowed(int32_t depth, bool check, int32_t e, int32_t beta, int32_t h,
-                             bool kingCapturable) const {
-    // The slot below is 0 at the root and right after a null move.
-    return depth > 1 && !check &&
-           (counts::hasPieceOtherThanPawns(b.whitepieces) || counts::hasPieceOtherThanPawns(b.blackpieces)) &&
-           e >= beta && getHistory(h - 1, ACTUAL) != 0 && !kingCapturable;
-}
-
-bool Game14::threatExtends(int32_t prevmove, int32_t hashmove, bool check, bool captureExtended, int32_t e,
-                           int32_t alpha) const {
-    if (check || captureExtended || prevmove == 0 || hashmove == 0 ||
-        B::moveTo(prevmove) == B::moveTo(hashmove))
-        return false;
-    const int32_t valdiff = B::figval(B::movePiece(hashmove) & 7) - B::figval(B::movePiece(prevmove) & 7);
-    return valdiff > 100 && e - valdiff < alpha && e > alpha &&
-           b.isAttack(B::moveTo(prevmove), B::moveFrom(hashmove));
-}
-
-bool Game14::searchPoll() {
-    // Node limit, checked in every mode.
-    if (MAXMOVES != 0 && counter > MAXMOVES) {
-        stopflag = true;
-        return true;
-    }
-    const bool due = counter > limit && !debug;
-    if (due || quiescenceOverdue()) {
-        // Clock and input: "stop", "quit" and "ponderhit" arrive here.
-        // After a stop both gates stay open, so every node returns at its
-        // next poll.
-        if (checkTime() || stopflag) {
-            stopflag = true;
-            return true;
-        }
-        if (++infoupdate >= 100) {
-            infoupdate = 0;
-            const int64_t t = now() - starttime + 1;
-            platform::writeLine("info hashfull " + std::to_string(ht.hashFullPermille()) + infostring +
-                                " nodes " + std::to_string(counter) + " nps " +
-                                std::to_string(counter * 1000 / t));
-        }
-        // Only a poll of the counted moves moves their gate.
-        if (due) limit = counter + 2000;
-        qlimit = qnodes + QuiescencePollGap;
-    }
-    return false;
-}
 
 // ---- Debug traces --------------------------------------------------------------
 
@@ -122,34 +46,6 @@ bool mayAnswerCheck(const B& b, int32_t move, int32_t checkmove) {
 }
 
 }  // namespace
-
-// ---- Root reporting ------------------------------------------------------------
-
-[[gnu::cold]] [[gnu::noinline]] void Game14::rootAnswer(int32_t move, int32_t ponder, int32_t depth,
-                                                        int32_t value, bool always) {
-    bestmove = move;
-    pondermove = ponder;
-    if (always || printflag || debug) progressLine(depth, value, now() - starttime + 1, b.move2String(move));
-}
-
-[[gnu::cold]] [[gnu::noinline]] void Game14::rootBest(int32_t move, int32_t ponder, int32_t depth,
-                                                      int32_t value, int32_t side) {
-    ht.hashStore(b.hashLow, b.hashHigh, move, value, bits::toInt8(depth), PVNODE, 0, depth + historyindex);
-    bestmove = move;
-    pondermove = ponder;
-    pvlenght = 0;
-    pv = collectPV(side);
-    if (printflag || debug) progressLine(depth, value, now() - starttime + 1, pv);
-}
-
-[[gnu::noinline]] void Game14::rootCurrentMove(int32_t depth, int32_t move, int32_t movenumber) {
-    infostring.assign(" depth ");
-    infostring.append(std::to_string(depth));
-    infostring.append(" currmove ");
-    infostring.append(b.move2String(move));
-    infostring.append(" currmovenumber ");
-    infostring.append(std::to_string(movenumber));
-}
 
 // What the node's set-up hands its move loop, and what the loop keeps.
 struct Game14::MoveLoop {
@@ -343,12 +239,6 @@ template <bool CaptureReply>
     }
     if (mateBound && hashscore > alpha) alpha = hashscore - 1;
     return false;
-}
-
-[[gnu::cold]] [[gnu::noinline]] void Game14::traceNullMove(int32_t e, int32_t value, int32_t depth,
-                                                           int32_t alpha, int32_t beta) {
-    platform::writeLine("info string Nullmove; Eval:" + std::to_string(e));
-    printLine(b.ply, value, 0, depth, alpha, beta);
 }
 
 [[gnu::always_inline]] inline int32_t Game14::nullMoveValue(SearchPly* ss, int32_t beta, int32_t depth) {
