@@ -4,11 +4,13 @@
 //
 // Members are defined by subsystem:
 //   search/game.cpp        construction, initGame, move input, history
-//   search/reporting.cpp   clock, time budget, polls, output lines, print
 //   search/driver.cpp      search (iterative deepening)
-//   search/alphabeta.cpp   alphaBeta, quiescenceReply, fullWidth,
-//                          searchPoll, historyCredit and the conditions of
-//                          the selective steps not inline
+//   search/reporting.cpp   clock, time budget, polls (searchPoll), output
+//                          lines, the root's reports, print
+//   search/alphabeta.cpp   alphaBeta, quiescenceReply, fullWidth and its
+//                          steps
+//   search/selective.cpp   historyCredit and the conditions of the
+//                          selective steps not inline
 //   search/quiesce.cpp     Quiesc, quiesceCaptures
 //   here, inline           adjustMateScore, prefetchAfter and the simpler
 //                          conditions of the selective steps
@@ -26,6 +28,7 @@
 #include "board/Board13.h"
 #include "search/HashTable6.h"
 #include "search/InputPoller.h"
+#include "search/SearchPly.h"
 
 class Game14 {
    public:
@@ -34,6 +37,17 @@ class Game14 {
     static constexpr int32_t WhiteKing = 7, BlackKing = 15, WhiteKnight = 1;
     static constexpr int8_t ALPHANODE = 1, BETANODE = 2, PVNODE = 3;
     static constexpr int32_t PVMAX = 20;
+
+    // The move selector's stages in the order a node goes through them; a
+    // stage with nothing to give falls through to the next in the same call.
+    enum Stage : int32_t {
+        HashMoveStage = 0,  // the stored move, wherever it sits
+        ShallowStage = 1,   // above depth 99: everything by shallow-search score
+        CaptureStage = 2,   // captures, promotions and castling by value
+        KillerStage = 3,    // the parent's refutation, among the quiet moves
+        LateMarkStage = 4,  // hands out nothing: marks that the late moves begin
+        QuietStage = 5,     // the rest by history value: the late moves
+    };
 
     // Slots of a move-history entry.
     static constexpr int BEST = 0, ACTUAL = 1, HISTORY1 = 2, MOBILITY = 3, HISTORYMATE = 4, THREAT = 5,
@@ -135,28 +149,74 @@ class Game14 {
     void search(int32_t colour);
 
     // ---- search/alphabeta.cpp, search/quiesce.cpp -----------------------------
+    // The search line, one record per level (search/SearchPly.h), built
+    // with the controller. Each level below the root is a move's child (one
+    // ply deeper) or a null move's child (the same ply), which never passes
+    // again (the slot below it reads 0): a node at ply p stands at most at
+    // level 2p + 1. No node at ply Maxply makes a move, so 2 * Maxply + 2
+    // records hold the longest line.
+    static constexpr int32_t Stackplies = 2 * Board13::Maxply + 2;
+    SearchPly searchstack[Stackplies];
+
+    // A search from the bottom of the line: the driver's root call (and the
+    // tests'). It writes the root's record and runs its node.
     int32_t alphaBeta(int32_t alpha, int32_t beta, int32_t depth, int32_t colour, int32_t prevmove,
                       int8_t node, int32_t bonus, int32_t killer, int8_t nullmove);
     int32_t Quiesc(int32_t alpha, int32_t beta, int32_t colour, int32_t bonus);
-    // alphaBeta for a capture of quiescence: depth 0, an exact node, no
-    // killer, no null move before it.
-    int32_t quiescenceReply(int32_t alpha, int32_t beta, int32_t colour, int32_t prevmove, int32_t bonus);
+    // The nodes: ss is the node's record, which its parent has written.
+    int32_t alphaBeta(SearchPly* ss, int32_t alpha, int32_t beta, int32_t depth);
+    int32_t Quiesc(SearchPly* ss, int32_t alpha, int32_t beta);
+    // alphaBeta for a capture of quiescence, the most frequent node: depth
+    // 0, the capture in a register, and (written into the record only when
+    // the reply turns out to be full-width) an exact node, no killer, no
+    // null move before it.
+    int32_t quiescenceReply(SearchPly* ss, int32_t alpha, int32_t beta, int32_t capture);
     // The entry steps of both, inline in each (search/alphabeta.cpp).
-    int32_t enterNode(int32_t alpha, int32_t beta, int32_t depth, int32_t colour, int32_t prevmove,
-                      int8_t node, int32_t bonus, int32_t killer, int8_t nullmove);
+    template <bool CaptureReply>
+    int32_t enterNode(SearchPly* ss, int32_t alpha, int32_t beta, int32_t depth, int32_t prevmove);
     // Quiescence after the stand-pat test: e is the static score.
-    int32_t quiesceCaptures(int32_t alpha, int32_t beta, int32_t colour, int32_t bonus, int32_t e);
-    // The node after its horizon test, with the check found at its entry
-    // and the depth it was entered with.
-    int32_t fullWidth(int32_t alpha, int32_t beta, int32_t depth, int32_t colour, int32_t prevmove,
-                      int8_t node, int32_t bonus, int32_t killer, int8_t nullmove, int32_t checkmove,
-                      int32_t quesc);
+    int32_t quiesceCaptures(SearchPly* ss, int32_t alpha, int32_t beta, int32_t e);
+    // The node after its horizon test: the table, the selective steps and
+    // the generation, then its moves.
+    int32_t fullWidth(SearchPly* ss, int32_t alpha, int32_t beta, int32_t depth);
+    // A table hit at a full-width node (the entry in ht): true when the
+    // stored result answers the node, with the score ht.v; else a stored
+    // mate may still raise alpha.
+    bool tableSettles(int32_t& alpha, int32_t beta, int32_t depth, int32_t side);
+    // The null-move search's score, from this node's side.
+    int32_t nullMoveValue(SearchPly* ss, int32_t beta, int32_t depth);
+    // Internal iterative deepening: the best move of a shallower search of
+    // this node, to try first.
+    int32_t iidMove(SearchPly* ss, int32_t alpha, int32_t beta, int32_t depth);
+    // The node's move loop and its exit (search/alphabeta.cpp).
+    class MoveSelector;
+    struct MoveLoop;
+    int32_t searchMoves(SearchPly* ss, MoveLoop& loop);
+    // One move of the loop: counted, made, searched, taken back. The value
+    // is from this node's side.
+    int32_t searchMove(SearchPly* ss, MoveLoop& loop, int32_t move);
+    // The made move's score: refused, drawn, or its child's search.
+    int32_t replyValue(SearchPly* ss, MoveLoop& loop, int32_t move);
+    // What the loop keeps of a searched move: best score, window, the
+    // children's node type, killers. False when the move fails high.
+    bool scoreMove(SearchPly* ss, MoveLoop& loop, int32_t move, int32_t value);
+
+    // Root reporting (search/reporting.cpp). A new answer: the move and its ponder move, with a
+    // progress line always or only under printflag or debug.
+    void rootAnswer(int32_t move, int32_t ponder, int32_t depth, int32_t value, bool always);
+    // A new best that raised alpha: stored, and reported with its line.
+    void rootBest(int32_t move, int32_t ponder, int32_t depth, int32_t value, int32_t side);
+    // The root move being searched, for the periodic line.
+    void rootCurrentMove(int32_t depth, int32_t move, int32_t movenumber);
+    // Debug trace of a null move that held beta.
+    void traceNullMove(int32_t e, int32_t value, int32_t depth, int32_t alpha, int32_t beta);
     // A mate score one ply nearer the root moves one point toward 0.
     static constexpr int32_t adjustMateScore(int32_t v) {
         return v < -31900 ? v + 1 : (v > 31900 ? v - 1 : v);
     }
 
-    // Node helpers (search/alphabeta.cpp, prefetchAfter inline).
+    // Node helpers (searchPoll in search/reporting.cpp, historyCredit in
+    // search/selective.cpp, prefetchAfter inline).
     // The poll after each move of a full-width node: node limit, clock,
     // input. True when the node must return at once.
     bool searchPoll();
@@ -173,7 +233,7 @@ class Game14 {
     int32_t rootmove = 0;
 
     // Conditions of the selective steps, as the node applies them (those
-    // with a body elsewhere are in search/alphabeta.cpp).
+    // with a body elsewhere are in search/selective.cpp).
     // Whether prevmove was a king move (castling included) that left its king
     // capturable: the king stands on, or castled across, a square that
     // colour attacks. Only this node's generation would find the king
@@ -205,9 +265,9 @@ class Game14 {
     // Late-move reduction: a quiet move from the selector's last stage at a
     // node that has not raised alpha after three moves that counted.
     static bool lmrApplies(int8_t node, int32_t depth, int8_t legalmoves, bool check, int32_t move,
-                           int32_t searchstate, int8_t nullmove) {
+                           Stage searchstate, int8_t nullmove) {
         return node == ALPHANODE && depth > 4 && legalmoves >= 3 && !check && !Board13::moveIsCapture(move) &&
-               searchstate >= 5 && nullmove == 0;
+               searchstate >= QuietStage && nullmove == 0;
     }
 
     // ---- search/selector.cpp --------------------------------------------------
@@ -223,25 +283,26 @@ class Game14 {
         // Inline while the quiet stage hands out the moves it has sorted;
         // selectStage does the rest.
         int32_t selectMove(int32_t hashmove, int32_t killer, int32_t depth) {
-            if (sorted == 5) return handOut();
+            if (sorted == QuietStage) return handOut();
             return selectStage(hashmove, killer, depth);
         }
         int32_t selectStage(int32_t hashmove, int32_t killer, int32_t depth);
         // The same for quiescence (no stored move, no killer, depth 0).
         int32_t selectCapture();
         int32_t nextBest(int32_t type);
-        // Stage 2's and stage 5's picks: the order of nextBest(0) and
-        // nextBest(1), from moves sorted once.
+        // The capture stage's and the quiet stage's picks: the order of
+        // nextBest(0) and nextBest(1), from moves sorted once.
         int32_t nextCapture();
         int32_t nextQuiet();
         // The move the selector hands out next, when its stage has sorted
         // its moves already; else 0.
         int32_t peekNext() const;
-        void shortCaptures(int32_t alpha, int32_t beta, int32_t depth);
-        void shortMoves(int32_t alpha, int32_t beta, int32_t depth);
+        // The ordering searches of the node whose record is ss.
+        void shortCaptures(SearchPly* ss, int32_t alpha, int32_t beta, int32_t depth);
+        void shortMoves(SearchPly* ss, int32_t alpha, int32_t beta, int32_t depth);
 
         Game14& g;
-        int32_t searchstate = 0;
+        Stage searchstate = HashMoveStage;
         int32_t c = 0;
         int32_t score = -32000;
         int32_t index = 0;
@@ -278,9 +339,11 @@ class Game14 {
             score = -32000;
             return 0;
         }
-        // The stage whose side keys holds (2 or 5), its next key and its
-        // last; keys[0] is a bound above every key.
-        int32_t sorted = 0, next = 0, count = 0;
+        // The stage whose side keys holds (CaptureStage or QuietStage, else
+        // HashMoveStage for none), its next key and its last; keys[0] is a
+        // bound above every key.
+        Stage sorted = HashMoveStage;
+        int32_t next = 0, count = 0;
         uint64_t keys[Board13::Maxmoves / 2];
     };
 

@@ -5,10 +5,17 @@
 #include "search/Game14.h"
 
 int32_t Game14::Quiesc(int32_t alpha, int32_t beta, int32_t colour, int32_t bonus) {
+    SearchPly* const ss = searchstack;
+    ss->colour = colour;
+    ss->bonus = bonus;
+    return Quiesc(ss, alpha, beta);
+}
+
+int32_t Game14::Quiesc(SearchPly* ss, int32_t alpha, int32_t beta) {
     const int32_t h = historyindex;
     // Static score; a line at the end of the move lists or of the history
     // stops here.
-    const int32_t e = bits::add32(Eval(colour), bonus);
+    const int32_t e = bits::add32(Eval(ss->colour), ss->bonus);
     if (b.ply >= Board13::Maxply || h + 1 >= Maxmovenumber) return e;
 
     // Stand pat.
@@ -18,14 +25,14 @@ int32_t Game14::Quiesc(int32_t alpha, int32_t beta, int32_t colour, int32_t bonu
         entry[LEGALS] = 0;
         return e;
     }
-    return quiesceCaptures(e > alpha ? e : alpha, beta, colour, bonus, e);
+    return quiesceCaptures(ss, e > alpha ? e : alpha, beta, e);
 }
 
 // Out of line: most quiescence nodes stand pat, and they then run without
 // this loop's frame and saved registers (measured).
-[[gnu::noinline]] int32_t Game14::quiesceCaptures(int32_t alpha, int32_t beta, int32_t colour, int32_t bonus,
-                                                  int32_t e) {
+[[gnu::noinline]] int32_t Game14::quiesceCaptures(SearchPly* ss, int32_t alpha, int32_t beta, int32_t e) {
     const int32_t h = historyindex;
+    const int32_t colour = ss->colour;
     int32_t* const entry = historyEntry(h);  // in range past Quiesc's guard
     // Capture side only; a king capture means the move here was illegal.
     MoveSelector ms(*this, colour, 0);
@@ -35,6 +42,10 @@ int32_t Game14::Quiesc(int32_t alpha, int32_t beta, int32_t colour, int32_t bonu
         return MATESCORE;
     }
 
+    // Every reply is handed the same side and bonus.
+    SearchPly* const child = ss + 1;
+    child->colour = 8 - colour;
+    child->bonus = -ss->bonus;
     const int32_t state = b.boardflags;
     int32_t best = 0;
     int32_t maxval = e;
@@ -43,7 +54,7 @@ int32_t Game14::Quiesc(int32_t alpha, int32_t beta, int32_t colour, int32_t bonu
         qnodes++;
         entry[ACTUAL] = move;
         historyindex = h + 1;
-        int32_t value = -quiescenceReply(-beta, -alpha, 8 - colour, move, -bonus);
+        int32_t value = -quiescenceReply(child, -beta, -alpha, move);
         value = adjustMateScore(value);
         // Unmade by hand, not by a MadeMove: here the fifty count stays as
         // the move set it (a capture's 0), as it always has; putting it back

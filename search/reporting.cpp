@@ -1,5 +1,6 @@
 // The clock, the time budget, the search's input poll and the text of the
-// lines a search prints; the private "print" command.
+// lines a search prints, the root's reports of its answer; the private
+// "print" command.
 #include <string>
 
 #include "board/MadeMove.h"
@@ -99,4 +100,67 @@ void Game14::printLine(int32_t k, int32_t value, int32_t move, int32_t depth_, i
     line += b.movePrint(move) + ", Value: " + std::to_string(value) + ", Alpha: " + std::to_string(alpha) +
             ", Beta: " + std::to_string(beta);
     platform::writeLine(line);
+}
+
+// ---- The search's poll and the root's reports ------------------------------------
+
+bool Game14::searchPoll() {
+    // Node limit, checked in every mode.
+    if (MAXMOVES != 0 && counter > MAXMOVES) {
+        stopflag = true;
+        return true;
+    }
+    const bool due = counter > limit && !debug;
+    if (due || quiescenceOverdue()) {
+        // Clock and input: "stop", "quit" and "ponderhit" arrive here.
+        // After a stop both gates stay open, so every node returns at its
+        // next poll.
+        if (checkTime() || stopflag) {
+            stopflag = true;
+            return true;
+        }
+        if (++infoupdate >= 100) {
+            infoupdate = 0;
+            const int64_t t = now() - starttime + 1;
+            platform::writeLine("info hashfull " + std::to_string(ht.hashFullPermille()) + infostring +
+                                " nodes " + std::to_string(counter) + " nps " +
+                                std::to_string(counter * 1000 / t));
+        }
+        // Only a poll of the counted moves moves their gate.
+        if (due) limit = counter + 2000;
+        qlimit = qnodes + QuiescencePollGap;
+    }
+    return false;
+}
+
+[[gnu::cold]] [[gnu::noinline]] void Game14::rootAnswer(int32_t move, int32_t ponder, int32_t depth,
+                                                        int32_t value, bool always) {
+    bestmove = move;
+    pondermove = ponder;
+    if (always || printflag || debug) progressLine(depth, value, now() - starttime + 1, b.move2String(move));
+}
+
+[[gnu::cold]] [[gnu::noinline]] void Game14::rootBest(int32_t move, int32_t ponder, int32_t depth,
+                                                      int32_t value, int32_t side) {
+    ht.hashStore(b.hashLow, b.hashHigh, move, value, bits::toInt8(depth), PVNODE, 0, depth + historyindex);
+    bestmove = move;
+    pondermove = ponder;
+    pvlenght = 0;
+    pv = collectPV(side);
+    if (printflag || debug) progressLine(depth, value, now() - starttime + 1, pv);
+}
+
+[[gnu::noinline]] void Game14::rootCurrentMove(int32_t depth, int32_t move, int32_t movenumber) {
+    infostring.assign(" depth ");
+    infostring.append(std::to_string(depth));
+    infostring.append(" currmove ");
+    infostring.append(b.move2String(move));
+    infostring.append(" currmovenumber ");
+    infostring.append(std::to_string(movenumber));
+}
+
+[[gnu::cold]] [[gnu::noinline]] void Game14::traceNullMove(int32_t e, int32_t value, int32_t depth,
+                                                           int32_t alpha, int32_t beta) {
+    platform::writeLine("info string Nullmove; Eval:" + std::to_string(e));
+    printLine(b.ply, value, 0, depth, alpha, beta);
 }

@@ -19,7 +19,7 @@ Game14::MoveSelector::MoveSelector(Game14& game, int32_t colour) : g(game), c(co
     b.generatenocapture = true;
     b.generateMovesAllPieces(colour);
     b.moveLast();
-    searchstate = 0;
+    searchstate = HashMoveStage;
     // The evaluation compares the mobility of the plies above.
     g.setHistory(g.historyindex, MOBILITY, colour == WHITE ? b.whitemat : b.blackmat);
 }
@@ -30,7 +30,7 @@ Game14::MoveSelector::MoveSelector(Game14& game, int32_t colour, int32_t unusedD
     b.generatenocapture = false;  // quiescence lists the capture side only
     b.generateMovesAllPieces(colour);
     b.moveLast();
-    searchstate = 0;
+    searchstate = HashMoveStage;
     g.setHistory(g.historyindex, MOBILITY, colour == WHITE ? b.whitemat : b.blackmat);
 }
 
@@ -140,21 +140,22 @@ static_assert(sortKey(1, -1) < sortKey(0, 0) && sortKey(9, 0) < sortKey(0, 1));
     return static_cast<int32_t>(slot - list);
 }
 
-// Stage 2: the captures, sorted at the first pick (a node has few).
+// The captures, sorted at the first pick (a node has few).
 int32_t Game14::MoveSelector::nextCapture() {
-    if (sorted != 2) {
-        sorted = 2;
+    if (sorted != CaptureStage) {
+        sorted = CaptureStage;
         g.b.cursor() = sortSide(g.b.regionBase() + B::Maxmoves - 1, -2) - 2;
     }
     return handOut();
 }
 
-// Stage 5. By then stage 2 has handed out every capture (their values are
-// never below 0), so only the quiet side is left: it is sorted at the first
-// pick, which also lets the search fetch the next move's table slots early.
+// The late moves. By then the capture stage has handed out every capture
+// (their values are never below 0), so only the quiet side is left: it is
+// sorted at the first pick, which also lets the search fetch the next move's
+// table slots early.
 int32_t Game14::MoveSelector::nextQuiet() {
-    if (sorted != 5) {
-        sorted = 5;
+    if (sorted != QuietStage) {
+        sorted = QuietStage;
         g.b.cursor() = sortSide(g.b.regionBase() + 1, 2) + 2;
     }
     return handOut();
@@ -169,45 +170,45 @@ int32_t Game14::MoveSelector::peekNext() const {
 
 int32_t Game14::MoveSelector::selectCapture() {
     // selectMove(0, 0, 0): no stored move, and the captures end the node.
-    searchstate = 2;
+    searchstate = CaptureStage;
     const int32_t m = nextCapture();
     return m != 0 && score > -50 ? m : 0;
 }
 
 int32_t Game14::MoveSelector::selectStage(int32_t hashmove, int32_t killer, int32_t depth) {
     B& b = g.b;
-    // Stage 0: the stored move first, wherever it sits in the list.
-    if (searchstate == 0) {
-        searchstate = depth > 99 ? 1 : 2;
+    // The stored move first, wherever it sits in the list.
+    if (searchstate == HashMoveStage) {
+        searchstate = depth > 99 ? ShallowStage : CaptureStage;
         if (hashmove != 0 && takeMove(b, hashmove, false)) {
             b.moveLast();
             return hashmove;
         }
     }
-    // Stage 1: above depth 99 everything goes by its shallow-search score.
-    if (searchstate == 1) {
+    // Above depth 99 everything goes by its shallow-search score.
+    if (searchstate == ShallowStage) {
         const int32_t m = nextBest(1);
         if (m != 0) b.movelist[index] = 1;
         return m;
     }
-    // Stage 2: captures, promotions and castling by their MVV/LVA value.
-    if (searchstate == 2) {
+    // Captures, promotions and castling by their MVV/LVA value.
+    if (searchstate == CaptureStage) {
         const int32_t m = nextCapture();
         if (m != 0 && score > -50) return m;
         if (depth == 0) return 0;  // quiescence ends with the captures
-        searchstate = 3;
+        searchstate = KillerStage;
     }
-    // Stage 3: the killer, if the parent's refutation is a quiet move here.
-    if (searchstate == 3) {
-        searchstate = 4;
+    // The killer, if the parent's refutation is a quiet move here.
+    if (searchstate == KillerStage) {
+        searchstate = LateMarkStage;
         if (killer != 0 && takeMove(b, killer, true)) {
             b.moveFirst();
             return killer;
         }
     }
-    // Stage 4 only marks that the late moves begin.
-    if (searchstate == 4) searchstate = 5;
-    // Stage 5: the quiet moves by history value.
+    // The mark that the late moves begin.
+    if (searchstate == LateMarkStage) searchstate = QuietStage;
+    // The quiet moves by history value.
     return nextQuiet();
 }
 
@@ -244,7 +245,20 @@ namespace {
 // One ordering search: the reply to m at a quarter of the node's depth with
 // the window widened by 100, unadjusted. The node's flags and fifty count
 // are put back after the unmake.
-int32_t orderingSearch(Game14& g, const OrderingState& saved, int32_t m, int32_t colour, int32_t alpha,
+
+// The record every ordering reply of the node at ss is handed: an exact
+// node, no castling bonus, no killer, no null move before it.
+SearchPly* orderingChild(SearchPly* ss, int32_t colour) {
+    SearchPly* const child = ss + 1;
+    child->colour = 8 - colour;
+    child->bonus = 0;
+    child->killer = 0;
+    child->node = Game14::PVNODE;
+    child->nullmove = 0;
+    return child;
+}
+
+int32_t orderingSearch(Game14& g, SearchPly* child, const OrderingState& saved, int32_t m, int32_t alpha,
                        int32_t beta, int32_t depth) {
     B& b = g.b;
     const int32_t h = g.historyindex;
@@ -253,8 +267,8 @@ int32_t orderingSearch(Game14& g, const OrderingState& saved, int32_t m, int32_t
         const MadeMove made(b, m, saved.flags, saved.fifty);
         g.setHistory(h, Game14::ACTUAL, m);
         g.historyindex = h + 1;
-        value =
-            -g.alphaBeta(-beta - 100, -alpha + 100, (depth >> 2) - 1, 8 - colour, m, Game14::PVNODE, 0, 0, 0);
+        child->prevmove = m;
+        value = -g.alphaBeta(child, -beta - 100, -alpha + 100, (depth >> 2) - 1);
     }
     g.historyindex = h;
     g.setHistory(h, Game14::ACTUAL, 0);
@@ -263,20 +277,22 @@ int32_t orderingSearch(Game14& g, const OrderingState& saved, int32_t m, int32_t
 
 }  // namespace
 
-void Game14::MoveSelector::shortCaptures(int32_t alpha, int32_t beta, int32_t depth) {
+void Game14::MoveSelector::shortCaptures(SearchPly* ss, int32_t alpha, int32_t beta, int32_t depth) {
     B& b = g.b;
     OrderingState saved(b);
+    SearchPly* const child = orderingChild(ss, c);
     b.moveLast();
     for (int32_t m = b.moveNextCapture(); m != 0; m = b.moveNextCapture())
-        b.movelist[b.cursor() + 1] = orderingSearch(g, saved, m, c, alpha, beta, depth);
+        b.movelist[b.cursor() + 1] = orderingSearch(g, child, saved, m, alpha, beta, depth);
 }
 
-void Game14::MoveSelector::shortMoves(int32_t alpha, int32_t beta, int32_t depth) {
+void Game14::MoveSelector::shortMoves(SearchPly* ss, int32_t alpha, int32_t beta, int32_t depth) {
     B& b = g.b;
     OrderingState saved(b);
+    SearchPly* const child = orderingChild(ss, c);
     b.moveFirst();
     for (int32_t m = b.moveNext(); m != 0; m = b.moveNext())
-        b.movelist[b.cursor() - 1] = orderingSearch(g, saved, m, c, alpha, beta, depth);
+        b.movelist[b.cursor() - 1] = orderingSearch(g, child, saved, m, alpha, beta, depth);
 }
 
 // ---- Killers -------------------------------------------------------------------

@@ -147,6 +147,26 @@ TEST(Selective, IidConditions) {
     EXPECT_FALSE(G::iidApplies(G::PVNODE, 0, 2));
 }
 
+// A node reads what its parent handed it from its record, and the parent
+// writes most of it once for all its moves: a search below that left a
+// record changed would hand the next sibling another killer, node type or
+// null-move count. At the root of an empty table the node deepens
+// internally first (as itself, without its killer) and passes.
+TEST(Selective, SearchLeavesTheRootRecordAsHandedDown) {
+    Engine e;
+    e.startpos({"e2e4", "e7e5"});
+    const int32_t prev = e.game->getHistory(e.game->historyindex - 1, G::BEST);
+    const int32_t killer = B::moveCreate(sq("g1"), sq("f3"), B::WhiteKnight);
+    e.game->alphaBeta(-32000, 32000, 5, B::White, prev, G::PVNODE, 7, killer, 0);
+    const SearchPly& root = e.game->searchstack[0];
+    EXPECT_EQ(root.prevmove, prev);
+    EXPECT_EQ(root.colour, B::White);
+    EXPECT_EQ(root.bonus, 7);
+    EXPECT_EQ(root.killer, killer);
+    EXPECT_EQ(root.node, G::PVNODE);
+    EXPECT_EQ(root.nullmove, 0);
+}
+
 TEST(Selective, EnPassantCaptureSurvivesIid) {
     Engine e;
     e.startpos({"e2e4", "a7a6", "e4e5", "d7d5"});
@@ -169,15 +189,16 @@ TEST(Selective, LateMoveReductionSparesOrderedMoves) {
     const int32_t capture = B::moveCreateCapture(sq("g1"), sq("f3"), B::WhiteKnight, B::BlackPawn);
     const int32_t castle =
         B::moveCreateCapture(sq("h1"), sq("e1"), B::WhiteRook, B::WhiteKing) | B::shortcastlemask;
-    EXPECT_TRUE(G::lmrApplies(G::ALPHANODE, 5, 3, false, quiet, 5, 0));
-    EXPECT_FALSE(G::lmrApplies(G::ALPHANODE, 5, 3, false, capture, 5, 0));
-    EXPECT_FALSE(G::lmrApplies(G::ALPHANODE, 5, 3, false, castle, 5, 0));
-    EXPECT_FALSE(G::lmrApplies(G::ALPHANODE, 5, 2, false, quiet, 5, 0));  // fewer than three counted
-    EXPECT_FALSE(G::lmrApplies(G::PVNODE, 5, 3, false, quiet, 5, 0));     // alpha raised
-    EXPECT_FALSE(G::lmrApplies(G::ALPHANODE, 4, 3, false, quiet, 5, 0));
-    EXPECT_FALSE(G::lmrApplies(G::ALPHANODE, 5, 3, true, quiet, 5, 0));
-    EXPECT_FALSE(G::lmrApplies(G::ALPHANODE, 5, 3, false, quiet, 5, 1));
-    EXPECT_FALSE(G::lmrApplies(G::ALPHANODE, 5, 3, false, quiet, 4, 0));  // the killer's stage
+    constexpr auto Late = G::QuietStage;
+    EXPECT_TRUE(G::lmrApplies(G::ALPHANODE, 5, 3, false, quiet, Late, 0));
+    EXPECT_FALSE(G::lmrApplies(G::ALPHANODE, 5, 3, false, capture, Late, 0));
+    EXPECT_FALSE(G::lmrApplies(G::ALPHANODE, 5, 3, false, castle, Late, 0));
+    EXPECT_FALSE(G::lmrApplies(G::ALPHANODE, 5, 2, false, quiet, Late, 0));  // fewer than three counted
+    EXPECT_FALSE(G::lmrApplies(G::PVNODE, 5, 3, false, quiet, Late, 0));     // alpha raised
+    EXPECT_FALSE(G::lmrApplies(G::ALPHANODE, 4, 3, false, quiet, Late, 0));
+    EXPECT_FALSE(G::lmrApplies(G::ALPHANODE, 5, 3, true, quiet, Late, 0));
+    EXPECT_FALSE(G::lmrApplies(G::ALPHANODE, 5, 3, false, quiet, Late, 1));
+    EXPECT_FALSE(G::lmrApplies(G::ALPHANODE, 5, 3, false, quiet, G::LateMarkStage, 0));  // after the killer
 
     // Through the selector: the hash move, the captures and promotions, the
     // castling move and the killer come out in stages that are never

@@ -61,7 +61,8 @@ TEST(Selector, HashMoveFirstThenCapturesByValueThenQuiet) {
     }
     for (; i < moves.size(); i++) EXPECT_FALSE(B::moveIsCapture(moves[i]));
     // The late stage is marked only for the quiet moves after the killer stage.
-    for (size_t k = 0; k < moves.size(); k++) EXPECT_EQ(states[k] >= 5, !B::moveIsCapture(moves[k]));
+    for (size_t k = 0; k < moves.size(); k++)
+        EXPECT_EQ(states[k] == Game14::QuietStage, !B::moveIsCapture(moves[k]));
 }
 
 TEST(Selector, AbsentHashMoveFallsThroughToCaptures) {
@@ -71,7 +72,7 @@ TEST(Selector, AbsentHashMoveFallsThroughToCaptures) {
     Selector ms(*e.game, B::White);
     const int32_t first = ms.selectMove(absent, 0, 5);
     EXPECT_TRUE(B::moveIsCapture(first));
-    EXPECT_EQ(ms.searchstate, 2);
+    EXPECT_EQ(ms.searchstate, Game14::CaptureStage);
 }
 
 TEST(Selector, KillerAfterCapturesAndOnlyOnce) {
@@ -241,20 +242,22 @@ TEST(Selector, OrderingSearchesScoreEveryMoveAndRestoreTheNode) {
     b.boardflags = 0;
     Selector ms(*e.game, B::White);
     const int32_t low = b.hashLow, flags = b.boardflags, wm = b.whitemat, bm = b.blackmat;
-    // Depth 4 gives replies searched at depth 0 (quiescence), cheap enough.
-    ms.shortCaptures(-32000, 32000, 4);
-    ms.shortMoves(-32000, 32000, 4);
+    // Depth 4 gives replies searched at depth 0 (quiescence), cheap enough;
+    // the node is the root of the search line.
+    SearchPly* const root = e.game->searchstack;
+    ms.shortCaptures(root, -32000, 32000, 4);
+    ms.shortMoves(root, -32000, 32000, 4);
     EXPECT_EQ(b.hashLow, low);
     EXPECT_EQ(b.boardflags, flags);
     EXPECT_EQ(b.fifty, 7);
     EXPECT_EQ(b.whitemat, wm);
     EXPECT_EQ(b.blackmat, bm);
     EXPECT_EQ(e.game->historyindex, 0);
-    // Stage 1 (depth above 99) hands out everything by score, best first.
+    // The shallow stage (depth above 99) hands out everything by score, best first.
     std::vector<int32_t> scores;
     for (int32_t m = ms.selectMove(0, 0, 120); m != 0; m = ms.selectMove(0, 0, 120)) {
         scores.push_back(ms.score);
-        EXPECT_EQ(ms.searchstate, 1);
+        EXPECT_EQ(ms.searchstate, Game14::ShallowStage);
     }
     ASSERT_GT(scores.size(), 20u);
     for (size_t i = 1; i < scores.size(); i++) EXPECT_LE(scores[i], scores[i - 1]);
