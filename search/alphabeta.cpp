@@ -138,6 +138,12 @@ template <bool CaptureReply>
 // quiescence, and their entry steps then run without this part's frame and
 // saved registers (measured).
 [[gnu::noinline]] int32_t Game14::fullWidth(SearchPly* ss, int32_t alpha, int32_t beta, int32_t depth) {
+    // After a stop a new node searches nothing. Its null move, its internal
+    // deepening and its first move would each search a whole tree before
+    // its first poll, and every node in them the same: from a deep node that
+    // costs more the deeper it is, and a table that answers the iterations
+    // from earlier searches carries the search that deep in a few moves.
+    if (stopflag) return 0;
     const int32_t h = historyindex;
     const bool root = b.ply == 0;
     const int32_t colour = ss->colour, side = colour >> 3;

@@ -225,6 +225,48 @@ TEST(SearchOutput, NodeLimitStopsSoonAfterIt) {
     }
 }
 
+// "stop" as the input delivers it: read at the search's first poll.
+class StopAtPoll final : public InputPoller {
+   public:
+    explicit StopAtPoll(Game14& game) : g(game) {}
+    void run() override { g.stop(); }
+
+   private:
+    Game14& g;
+};
+
+// Whatever the table holds, a search ends soon after its node limit or a
+// "stop". Here an earlier search has left the root exact to depth 30 and
+// nothing below it, so the first iteration that searches starts 30 plies
+// deep, every node below the root deepens internally first, and the nodes
+// that are in their internal deepening when the stop comes have not
+// searched a move yet.
+TEST(SearchOutput, DeepTableRootStillStopsSoonAfterTheLimit) {
+    struct Case {
+        const char* name;
+        int32_t maxmoves;
+        bool stopAtFirstPoll;
+        int64_t limit;  // counted moves at which the stop comes
+    };
+    const Case cases[] = {{"node limit", 1000, false, 1000}, {"stop", 0, true, 25000}};
+    for (const Case& c : cases) {
+        Engine e;
+        StopAtPoll stopper(*e.game);
+        if (c.stopAtFirstPoll) e.game->uci = &stopper;
+        e.startpos();
+        const int32_t e2e4 = B::moveCreate(148, 116, B::WhitePawn);
+        e.table->hashStore(e.board->hashLow, e.board->hashHigh, e2e4, 0, 30, HashTable6::EXACT, 0, 0);
+        e.game->MAXMOVES = c.maxmoves;
+        e.game->time = 600000;
+        const std::vector<std::string> lines = e.go();
+        EXPECT_TRUE(e.game->stopflag) << c.name;
+        EXPECT_GT(e.game->counter, c.limit) << c.name;
+        EXPECT_LE(e.game->counter, c.limit + 100) << c.name;
+        EXPECT_EQ(e.game->depth, 31) << c.name;  // the first iteration the table does not answer
+        EXPECT_EQ(lines.back(), "bestmove e2e4") << c.name;
+    }
+}
+
 // The key ignores castling rights: a stored castling move may meet the same
 // placement without the right.
 TEST(SearchTable, StaleRootMoveIsNeitherPlayedNorTrusted) {

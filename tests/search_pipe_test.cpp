@@ -184,6 +184,41 @@ TEST(SearchPipe, NodeLimitEndsTheSearchSoonAfterIt) {
     }
 }
 
+// With the knights' round trip in the game, the root's first move repeats a
+// position and scores a draw at once, so each of these searches leaves the
+// root stored a ply deeper than the one before. The same position reached
+// without the round trip then searches its first unanswered iteration some
+// forty plies deep with little stored below the root: the clock or "stop"
+// must still end it, and not after that whole tree. The engine's keys and
+// noise differ from run to run, so most runs reach that state, not all;
+// SearchOutput.DeepTableRootStillStopsSoonAfterTheLimit builds it for sure.
+TEST(SearchPipe, RootStoredDeepByEarlierSearchesStillStops) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> commands;
+    };
+    const Case cases[] = {
+        {"clock", {"go wtime 3000 btime 3000"}},  // a sixth of it is 500 ms
+        {"stop", {"go infinite", "stop"}},        // read at the first poll
+    };
+    for (const Case& c : cases) {
+        Engine e;
+        e.pipe.send("setoption name Maxmoves value 1000");
+        for (int i = 0; i < 40; i++) {
+            e.pipe.send("position startpos moves g1f3 g8f6 f3g1 f6g8 g1f3");
+            const std::vector<std::string> lines = e.go("go wtime 100000 btime 100000").second;
+            ASSERT_TRUE(!lines.empty() && isBestmove(lines.back())) << c.name << " " << i;
+        }
+        e.pipe.send("setoption name Maxmoves value 0");
+        e.pipe.send("position startpos moves g1f3");
+        const int64_t start = steadyMillis();
+        for (const std::string& command : c.commands) e.pipe.send(command);
+        const std::vector<std::string> lines = e.pipe.readUntil(isBestmove, 60000);
+        ASSERT_TRUE(!lines.empty() && isBestmove(lines.back())) << c.name;
+        EXPECT_LT(steadyMillis() - start, 3000) << c.name;
+    }
+}
+
 TEST(SearchPipe, KeysComeBackOverASuiteOfSearches) {
     Engine e;
     const std::vector<std::string> positions = {
