@@ -1,0 +1,209 @@
+// What the page says must be true: engine lines only about the position
+// shown, a status that follows the engine, clocks that hide and stop, a
+// board that fits a phone, a promotion that can be taken back, and a page
+// that rides out a lost connection.
+'use strict';
+
+const { test } = require('node:test');
+const assert = require('node:assert');
+const { Chess } = require('chess.js');
+const { startServer } = require('./helpers');
+const { openPage, play, newGame, importText, statusIs, boardOnPage, clickSquare, fakeEngine, visible, text } = require('./browser-helpers');
+
+// Records, at every state from the server (the page writes the mode on
+// the body for each), the engine line then shown, and every line shown.
+const recordLines = (page) => page.evaluate(() => {
+  window.linesAtState = [];
+  window.linesSeen = [];
+  const pv = document.getElementById('pv');
+  new MutationObserver(() => window.linesAtState.push(pv.textContent))
+    .observe(document.body, { attributes: true, attributeFilter: ['data-mode'] });
+  new MutationObserver(() => pv.textContent && window.linesSeen.push(pv.textContent))
+    .observe(pv, { childList: true, characterData: true, subtree: true });
+});
+
+// Waits for an engine line, does `act`, and returns the line the page
+// showed with the first state after it.
+async function lineAfter(page, act) {
+  await page.waitForFunction(() => window.linesSeen.length > 0, { timeout: 60000 });
+  const from = await page.evaluate(() => window.linesAtState.length);
+  await act();
+  await page.waitForFunction((n) => window.linesAtState.length > n, { timeout: 30000 }, from);
+  return page.evaluate((n) => window.linesAtState[n], from);
+}
+
+const FEN_A = '4k3/8/8/8/8/8/4PP2/4K3 w - - 0 1';
+const FEN_B = '4k3/pp6/8/8/8/8/8/3QK3 b - - 0 1';
+
+const PLAY_CASES = [
+  { what: 'the engine\'s move', start: { color: 'b', minutes: 1 }, act: null },
+  { what: 'a resignation', start: { color: 'b', minutes: 3 }, act: (page) => page.click('#resign') },
+  { what: 'a takeback', start: { color: 'w', minutes: 3 }, first: { from: 'e2', to: 'e4' }, act: (page) => page.click('#takeback') },
+];
+const ANALYSIS_CASES = [
+  { what: 'an import', act: (page) => importText(page, FEN_B) },
+  { what: 'a step back', pgn: '1. e4 e5 2. Nf3 Nc6', act: (page) => page.click('#prev') },
+  { what: 'a new game', act: (page) => newGame(page, { color: 'w', minutes: 5 }) },
+  { what: 'the engine turned off', act: (page) => page.click('#engine-on') },
+];
+
+module.exports = (env) => {
+  test('engine lines are cleared the moment they stop being about the position', { timeout: 200000 }, async (t) => {
+    const server = await startServer();
+    try {
+      const page = await openPage(env.browser, server.url);
+      await recordLines(page);
+      for (const c of PLAY_CASES) {
+        await t.test(`in a game: ${c.what}`, async () => {
+          await page.evaluate(() => { window.linesSeen.length = 0; });
+          await newGame(page, c.start);
+          if (c.first) {
+            await statusIs(page, 'Your move.');
+            await play(page, new Chess(), c.first);
+          }
+          // The engine's move itself is the change when nothing else is done.
+          const line = c.act ? await lineAfter(page, () => c.act(page))
+            : await page.waitForFunction(() => window.linesSeen.length > 0, { timeout: 60000 })
+              .then(() => page.waitForFunction(() => document.querySelectorAll('#moves .san').length === 1, { timeout: 60000 }))
+              .then(() => page.evaluate(() => window.linesAtState[window.linesAtState.length - 1]));
+          assert.strictEqual(line, '', `the line shown after ${c.what}`);
+        });
+      }
+      for (const c of ANALYSIS_CASES) {
+        await t.test(`in analysis: ${c.what}`, async () => {
+          await page.evaluate(() => { window.linesSeen.length = 0; });
+          await importText(page, c.pgn || FEN_A);
+          assert.strictEqual(await lineAfter(page, () => c.act(page)), '', `the line shown after ${c.what}`);
+        });
+      }
+      assert.deepStrictEqual(page.errors, []);
+    } finally {
+      await server.stop();
+    }
+  });
+
+  test('the status follows the engine: a dead engine is not thinking, and a finished game offers no restart or takeback',
+    { timeout: 60000 }, async () => {
+      const server = await startServer([], fakeEngine('die', 2));
+      try {
+        const page = await openPage(env.browser, server.url);
+        await newGame(page, { color: 'w', minutes: 1 });
+        await statusIs(page, 'Your move.');
+        const chess = new Chess();
+        await play(page, chess, { from: 'e2', to: 'e4' });
+        chess.move('e4');
+        await page.waitForFunction(() => document.querySelectorAll('#moves .san').length === 2);
+        chess.move((await page.$$eval('#moves .san', (els) => els.map((e) => e.textContent)))[1]);
+        await statusIs(page, 'Your move.');
+        await play(page, chess, { from: 'd2', to: 'd4' });
+        await page.waitForSelector('#restart', { visible: true, timeout: 20000 });
+        assert.notStrictEqual(await text(page, '#status'), 'Obrix is thinking…');
+        assert.ok(await visible(page, '#restart'), 'Restart is offered while the game waits for the engine');
+
+        await page.click('#resign');
+        await page.waitForFunction(() => document.body.dataset.result === '0-1');
+        assert.doesNotMatch(await text(page, '#engine-status'), /go on from this position/);
+        assert.ok(!(await visible(page, '#restart')), 'no restart after the end of the game');
+        assert.ok(await page.$eval('#takeback', (el) => el.disabled), 'no takeback in a finished game');
+        assert.deepStrictEqual(page.errors, []);
+      } finally {
+        await server.stop();
+      }
+    });
+
+  test('the clocks show only in a game, and in analysis none is running', { timeout: 60000 }, async () => {
+    const server = await startServer();
+    try {
+      const page = await openPage(env.browser, server.url);
+      const clocks = () => Promise.all(['#clock-top', '#clock-bottom'].map((s) => visible(page, s)));
+      await page.waitForFunction(() => document.body.dataset.mode === 'idle');
+      assert.deepStrictEqual(await clocks(), [false, false], 'no clocks before a game');
+      await newGame(page, { color: 'w', minutes: 5 });
+      await statusIs(page, 'Your move.');
+      assert.deepStrictEqual(await clocks(), [true, true], 'both clocks in a game');
+      assert.deepStrictEqual(await page.$$eval('.clock.running', (els) => els.map((e) => e.id)), ['clock-bottom']);
+      await page.click('#analysis');
+      await page.waitForFunction(() => document.body.dataset.mode === 'analysis');
+      assert.deepStrictEqual(await clocks(), [false, false], 'no clocks in analysis');
+      assert.strictEqual(await page.$$eval('.clock.running', (els) => els.length), 0);
+    } finally {
+      await server.stop();
+    }
+  });
+
+  test('at 420 px the board and the clocks fit the width, and the board follows a new width', { timeout: 60000 }, async () => {
+    const server = await startServer();
+    try {
+      const page = await openPage(env.browser, server.url, { width: 420, height: 860 });
+      assert.strictEqual(await page.$eval('meta[name=viewport]', (el) => el.content), 'width=device-width, initial-scale=1');
+      await newGame(page, { color: 'w', minutes: 5 });
+      await statusIs(page, 'Your move.');
+      const right = (s) => page.$eval(s, (el) => el.getBoundingClientRect().right);
+      for (const s of ['cg-board', '#clock-top', '#clock-bottom']) assert.ok(await right(s) <= 420, `${s} ends within 420 px`);
+      assert.ok(await page.evaluate(() => document.documentElement.scrollWidth) <= 420, 'nothing runs off the side');
+      // The h-file is on the screen: a move from it can be played.
+      await play(page, new Chess(), { from: 'h2', to: 'h3' });
+      await page.waitForFunction(() => document.querySelectorAll('#moves .san').length === 2, { timeout: 30000 });
+
+      await page.setViewport({ width: 1280, height: 900 });
+      await page.waitForFunction(() => document.querySelector('cg-board').getBoundingClientRect().width > 450);
+      const chess = new Chess();
+      for (const san of await page.$$eval('#moves .san', (els) => els.map((e) => e.textContent))) chess.move(san);
+      await statusIs(page, 'Your move.');
+      await play(page, chess, { from: 'g2', to: 'g3' });
+      await page.waitForFunction(() => document.querySelectorAll('#moves .san').length >= 3, { timeout: 30000 });
+      assert.deepStrictEqual(page.errors, []);
+    } finally {
+      await server.stop();
+    }
+  });
+
+  test('the promotion choice has a way out that puts the pawn back', { timeout: 60000 }, async () => {
+    const server = await startServer();
+    try {
+      const page = await openPage(env.browser, server.url);
+      await newGame(page, { color: 'w', minutes: 5, fen: '8/4P3/8/8/8/8/k7/4K3 w - - 0 1' });
+      await statusIs(page, 'Your move.');
+      const chess = new Chess('8/4P3/8/8/8/8/k7/4K3 w - - 0 1');
+      for (const wayOut of [() => page.keyboard.press('Escape'), () => page.click('#promotion-cancel')]) {
+        await play(page, chess, { from: 'e7', to: 'e8' });
+        await page.waitForSelector('#promotion', { visible: true });
+        await wayOut();
+        await page.waitForSelector('#promotion', { hidden: true });
+        await page.waitForFunction(() => !document.querySelector('cg-board piece.anim'));
+        assert.ok((await boardOnPage(page)).includes('e7:white pawn'), 'the pawn is back on e7');
+      }
+      await play(page, chess, { from: 'e7', to: 'e8' });
+      await page.click('#promotion [data-piece="n"]');
+      await page.waitForFunction(() => document.querySelector('#moves .san')?.textContent === 'e8=N');
+      assert.deepStrictEqual(page.errors, []);
+    } finally {
+      await server.stop();
+    }
+  });
+
+  test('offline the clocks stop, the board takes no move, and the page reconnects by itself', { timeout: 90000 }, async () => {
+    let server = await startServer();
+    const port = new URL(server.url).port;
+    try {
+      const page = await openPage(env.browser, server.url);
+      await newGame(page, { color: 'w', minutes: 5 });
+      await statusIs(page, 'Your move.');
+      await server.stop();
+      await page.waitForFunction(() => /reconnecting/.test(document.getElementById('status').textContent), { timeout: 10000 });
+      const shown = await text(page, '#clock-bottom .time');
+      await new Promise((r) => setTimeout(r, 1500));
+      assert.strictEqual(await text(page, '#clock-bottom .time'), shown, 'the clock stands still');
+      assert.strictEqual(await page.$$eval('.clock.running', (els) => els.length), 0);
+      await clickSquare(page, 'e2');
+      await new Promise((r) => setTimeout(r, 300));
+      assert.strictEqual(await page.$$eval('cg-board square.move-dest', (els) => els.length), 0, 'no targets offered');
+
+      server = await startServer(['--port', port, '--data', server.data]);
+      await page.waitForFunction(() => !/reconnecting/.test(document.getElementById('status').textContent), { timeout: 20000 });
+      assert.deepStrictEqual(page.errors, []);
+    } finally {
+      await server.stop();
+    }
+  });
+};
