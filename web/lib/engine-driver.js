@@ -10,25 +10,37 @@ const { Refused } = require('./refused');
 
 const plural = (n, one, many) => `${n} ${n === 1 ? one : many}`;
 
-// Counts the engine processes of all pages against the cap.
+// Counts the engine processes of all pages against the cap; a page that
+// waits for a free engine is called when one is given back.
 class EnginePool {
-  constructor(max) { this.max = max; this.count = 0; }
+  constructor(max) { this.max = max; this.count = 0; this.waiting = []; }
   take() { if (this.count >= this.max) return false; this.count++; return true; }
-  give() { this.count--; }
+  give() {
+    this.count--;
+    const next = this.waiting.shift();
+    if (next) next();
+  }
+  wait(fn) { if (!this.waiting.includes(fn)) this.waiting.push(fn); }
+  forget(fn) { this.waiting = this.waiting.filter((w) => w !== fn); }
 }
+
+// No engine is free: the request waits for one, which the page is shown.
+class Waiting extends Refused {}
 
 // Events: 'info' (search, info) for each report of the running search,
 // 'bestmove' (search, move) when a search that was not cancelled ends,
-// 'fault' () once the engine has failed, 'change' () on a new status.
+// 'fault' () once the engine has failed or hung, 'change' () on a new
+// status, 'free' () when an engine it waited for can be had.
 class EngineDriver extends EventEmitter {
   constructor(pool, opts) {
     super();
     this.pool = pool;
-    this.opts = opts; // enginePath, startupMs, stopMs, log (optional)
+    this.opts = opts; // enginePath, startupMs, stopMs, hangMs, log (optional)
     this.engine = null;
     this.status = 'off';
     this.message = '';
     this.search = null;
+    this.onFree = () => this.emit('free');
   }
 
   setStatus(status, message = '') {
@@ -37,15 +49,28 @@ class EngineDriver extends EventEmitter {
     this.emit('change');
   }
 
-  get failed() { return this.status === 'failed'; }
+  // Failed or hung: the engine waits for the page's restart.
+  get failed() { return this.status === 'failed' || this.status === 'hung'; }
 
-  async ensure() {
+  get waiting() { return this.status === 'waiting'; }
+
+  // The running engine, started when there is none. When every engine is
+  // taken, `wait` makes the request wait for one (status 'waiting', and
+  // 'free' once one is given back); otherwise it is refused.
+  async ensure({ wait = true } = {}) {
     if (this.engine) return this.engine;
     if (!this.pool.take()) {
-      this.setStatus('off', `The server already runs ${plural(this.pool.max, 'engine', 'engines')}, its limit: close another page `
-        + 'of the board (or start the server with a higher --max-engines) and try again.');
-      throw new Refused(this.message);
+      const limit = `The server already runs ${plural(this.pool.max, 'engine', 'engines')}, its limit`;
+      if (!wait) {
+        this.setStatus(this.failed ? this.status : 'off', `${limit}: close another page of the board `
+          + '(or start the server with a higher --max-engines) and try again.');
+        throw new Refused(this.message);
+      }
+      this.pool.wait(this.onFree);
+      this.setStatus('waiting', `${limit}: waiting for another page to free one. Nothing runs meanwhile, the clocks included.`);
+      throw new Waiting(this.message);
     }
+    this.pool.forget(this.onFree);
     const engine = new Engine(this.opts.enginePath, { startupMs: this.opts.startupMs });
     this.engine = engine;
     engine.on('gone', () => this.pool.give());
@@ -102,12 +127,33 @@ class EngineDriver extends EventEmitter {
     engine.position(startFen, moves);
     let resolve;
     const done = new Promise((r) => { resolve = r; });
-    this.search = { kind, chess, ply, resolve, done, cancelled: false, stopping: false, lastScore: null, lastPv: [], watchdog: null };
+    const s = { kind, chess, ply, resolve, done, cancelled: false, stopping: false, lastScore: null, lastPv: [], best: null, watchdog: null, ping: null };
+    this.search = s;
     if (go === 'infinite') engine.send('go infinite');
     else engine.go(go.w, go.b, go.inc);
+    this.watch(engine, s);
     this.status = kind === 'play' ? 'thinking' : 'analysing';
     this.message = '';
     return this.search;
+  }
+
+  // The engine answers "isready" while it searches, so a search that goes
+  // quiet is a hang, found in seconds rather than when its clock runs out.
+  watch(engine, s) {
+    const hangMs = this.opts.hangMs;
+    let asked = null;
+    const answered = (line) => { if (line === 'readyok') asked = null; };
+    engine.on('line', answered);
+    const timer = setInterval(() => {
+      if (this.search !== s) return;
+      if (asked === null) {
+        asked = Date.now();
+        engine.send('isready');
+      } else if (Date.now() - asked > hangMs) {
+        this.fault(`The engine did not answer "isready" within ${hangMs / 1000} s while it searched and was ended.`, 'hung');
+      }
+    }, Math.max(100, Math.floor(hangMs / 3)));
+    s.ping = () => { clearInterval(timer); engine.off('line', answered); };
   }
 
   endSearch() {
@@ -115,6 +161,7 @@ class EngineDriver extends EventEmitter {
     if (!s) return null;
     this.search = null;
     clearTimeout(s.watchdog);
+    s.ping();
     s.resolve();
     return s;
   }
@@ -146,6 +193,7 @@ class EngineDriver extends EventEmitter {
     if (engine !== this.engine) return;
     const s = this.endSearch();
     if (!s) return;
+    s.best = move;
     if (s.cancelled) this.setStatus('ready');
     else this.emit('bestmove', s, move);
   }
@@ -153,6 +201,7 @@ class EngineDriver extends EventEmitter {
   // Ends the process (idle, or the page is gone); it starts again when it
   // is needed.
   async end(status = 'off', message = '') {
+    this.pool.forget(this.onFree);
     const engine = this.engine;
     this.engine = null;
     this.endSearch();
@@ -161,4 +210,4 @@ class EngineDriver extends EventEmitter {
   }
 }
 
-module.exports = { EngineDriver, EnginePool, plural };
+module.exports = { EngineDriver, EnginePool, Waiting, plural };

@@ -1,13 +1,22 @@
 // One open page. It routes the page's requests to the game record, the
-// clocks and the engine driver; every line the engine gets is built from
-// moves chess.js accepted and numbers checked against their ranges.
+// clocks, the engine driver, the review and the store; every line the
+// engine gets is built from moves chess.js accepted and numbers checked
+// against their ranges.
 'use strict';
 
 const rules = require('./rules');
 const { Refused } = require('./refused');
 const { Clocks } = require('./clocks');
 const { GameRecord, importText, SIDE_NAME } = require('./game-record');
-const { EngineDriver, EnginePool } = require('./engine-driver');
+const { EngineDriver, Waiting } = require('./engine-driver');
+const { Review } = require('./review');
+const { Store } = require('./store');
+
+// A page may have this many requests waiting; more are refused at once, so
+// a flood costs the others nothing and its own queue stays short.
+const MAX_PENDING = 32;
+// Requests that leave a running review alone; the others stop it first.
+const BESIDE_REVIEW = new Set(['state', 'export', 'games', 'review', 'review-stop']);
 
 function seconds(value, min, max, what) {
   if (typeof value !== 'number' || !Number.isFinite(value) || value < min || value > max) {
@@ -17,21 +26,32 @@ function seconds(value, min, max, what) {
 }
 
 class Session {
-  constructor(send, pool, opts) {
+  // `hub` is what all pages share: the engine pool, the store and the map
+  // of game ids to the page that has the game open.
+  constructor(send, hub, opts) {
     this.sendJson = send;
-    this.opts = opts; // enginePath, idleMs, stopMs, startupMs, log (optional)
+    this.hub = hub;
+    this.opts = opts; // enginePath, idleMs, stopMs, hangMs, startupMs, log (optional)
     this.mode = 'idle';
     this.game = new GameRecord();
+    this.stored = false; // the game has a file of its own
     this.play = null; // { user, clocks } in a game against the engine
     this.view = 0;
     this.analysisOn = true;
     this.analysisEnd = null;
-    this.driver = new EngineDriver(pool, opts);
+    this.review = null;
+    this.driver = new EngineDriver(hub.pool, opts);
     this.driver.on('change', () => this.sendState());
-    this.driver.on('fault', () => this.stopClocks());
+    this.driver.on('fault', () => this.engineFailed());
+    this.driver.on('free', () => this.enqueue(() => this.resumeEngine()));
     this.driver.on('info', (s, info) => this.onInfo(s, info));
-    this.driver.on('bestmove', (s, move) => (s.kind === 'play' ? this.enginePlayed(s, move) : this.analysisEnded(s, move)));
+    this.driver.on('bestmove', (s, move) => {
+      if (s.kind === 'play') this.enginePlayed(s, move);
+      else if (s.kind === 'analysis') this.analysisEnded(s, move);
+    });
     this.chain = Promise.resolve();
+    this.pending = 0;
+    this.faults = { at: 0, quiet: 0 };
     this.lastActivity = Date.now();
     this.idleTimer = setInterval(() => this.enqueue(() => this.checkIdle()), Math.min(opts.idleMs, 30000));
   }
@@ -40,15 +60,30 @@ class Session {
   // the game or talk to the engine at the same time.
   enqueue(task) {
     this.chain = this.chain.then(task).catch((err) => {
-      if (!(err instanceof Refused)) console.error(err);
+      if (err instanceof Waiting) return; // the state says so
+      if (!(err instanceof Refused)) this.logFault(err);
       this.sendJson({ type: 'error', message: err.message });
     });
     return this.chain;
   }
 
+  // A fault of the server itself; at most one in ten seconds is written out.
+  logFault(err) {
+    const now = Date.now();
+    if (now - this.faults.at < 10000) { this.faults.quiet++; return; }
+    const quiet = this.faults.quiet ? ` (${this.faults.quiet} more since the last one not shown)` : '';
+    this.faults = { at: now, quiet: 0 };
+    console.error(`web board: ${err.stack || err}${quiet}`);
+  }
+
   handle(msg) {
     this.lastActivity = Date.now();
+    if (this.pending >= MAX_PENDING) {
+      this.sendJson({ type: 'error', message: 'Too many requests at once: this one was dropped.' });
+      return this.chain;
+    }
     const handlers = {
+      resume: () => this.resume(msg.id),
       new: () => this.newGame(msg),
       move: () => (this.mode === 'analysis' ? this.analysisMove(msg.uci) : this.userMove(msg.uci)),
       resign: () => this.resign(),
@@ -58,45 +93,162 @@ class Session {
       engine: () => this.setAnalysis(msg.on),
       import: () => this.importGame(msg.text),
       restart: () => this.restart(),
-      export: () => this.exportPgn(),
+      export: () => this.exportPgn(msg.id),
+      games: () => this.listGames(),
+      open: () => this.open(msg.id),
+      review: () => this.startReview(msg.seconds),
+      'review-stop': () => this.stopReview(),
       state: () => this.sendState(),
     };
-    const handler = typeof msg.type === 'string' && Object.hasOwn(handlers, msg.type) ? handlers[msg.type] : null;
-    if (!handler) return this.enqueue(() => { throw new Refused('Unknown request.'); });
-    return this.enqueue(handler);
+    const known = typeof msg.type === 'string' && Object.hasOwn(handlers, msg.type);
+    const handler = known ? handlers[msg.type] : () => { throw new Refused('Unknown request.'); };
+    this.pending++;
+    return this.enqueue(async () => {
+      this.pending--;
+      if (known && !BESIDE_REVIEW.has(msg.type)) await this.stopReview();
+      return handler();
+    });
   }
 
   position(plies) { return this.game.position(plies); }
+
+  // --- the stored game -----------------------------------------------------
+
+  save() {
+    if (!this.stored) return;
+    const p = this.play;
+    this.hub.store.save({
+      version: 1, id: this.game.id, updated: Date.now(), mode: this.mode, view: this.view, analysisOn: this.analysisOn,
+      game: this.game.toJSON(), play: p ? { user: p.user, clocks: p.clocks.toJSON() } : null,
+    });
+  }
+
+  // From now on the game is kept on disk under an id of its own, and this
+  // page is the one that has it open.
+  keep() {
+    if (!this.stored) {
+      this.game.id = Store.newId();
+      this.stored = true;
+    }
+    const other = this.hub.attached.get(this.game.id);
+    if (other && other !== this) other.detach();
+    this.hub.attached.set(this.game.id, this);
+  }
+
+  release() {
+    if (this.stored && this.hub.attached.get(this.game.id) === this) this.hub.attached.delete(this.game.id);
+  }
+
+  // The page turns to another game: the one it had is saved as it stands,
+  // a game in play as left unfinished.
+  async leave() {
+    await this.driver.cancel();
+    this.stopClocks();
+    if (this.mode === 'play' && !this.game.result) this.game.finish({ result: '*', reason: 'game left unfinished' });
+    this.save();
+    this.release();
+    this.stored = false;
+    this.analysisEnd = null;
+  }
+
+  // Another page took this game over.
+  detach() {
+    this.stopClocks();
+    this.save();
+    this.stored = false;
+    this.game = new GameRecord();
+    this.play = null;
+    this.mode = 'idle';
+    this.driver.end('off', 'This game was opened in another page.').catch(() => {});
+  }
+
+  load(doc) {
+    this.game = new GameRecord(doc.game);
+    this.play = doc.play ? { user: doc.play.user, clocks: Clocks.fromJSON(doc.play.clocks) } : null;
+    this.mode = doc.mode === 'play' ? 'play' : 'analysis';
+    this.view = Math.min(Number.isInteger(doc.view) ? doc.view : this.game.moves.length, this.game.moves.length);
+    this.analysisOn = doc.analysisOn !== false;
+    this.stored = true;
+    this.keep();
+  }
+
+  // A page that comes back takes up its game where it stood: its clock
+  // runs again, or the engine is asked again for its move.
+  async resume(id) {
+    const doc = this.hub.store.load(id);
+    if (!doc) {
+      if (this.stored && this.game.id === id) return this.sendState();
+      this.mode = 'idle';
+      this.game = new GameRecord();
+      this.play = null;
+      return this.sendState(); // id null: the page forgets it
+    }
+    if (!(this.stored && this.game.id === id)) {
+      await this.leave();
+      this.load(doc);
+    }
+    return this.resumeEngine();
+  }
+
+  // Goes on with whatever the game waits for.
+  resumeEngine() {
+    if (this.mode === 'play' && !this.game.result) return this.resumePlay();
+    if (this.mode === 'analysis') return this.analyse();
+    return this.sendState();
+  }
+
+  async open(id) {
+    const doc = this.hub.store.load(id);
+    if (!doc) throw new Refused('There is no saved game with this id.');
+    await this.leave();
+    this.load({ ...doc, mode: 'analysis', view: doc.game.moves.length, play: null });
+    return this.analyse();
+  }
+
+  listGames() {
+    const games = this.hub.store.list((d) => d.game.result || d.game.review).map(({ id, updated, game }) => ({
+      id, white: game.players.w, black: game.players.b, result: game.result, reason: game.reason, date: game.date,
+      plies: game.moves.length, updated,
+    }));
+    this.sendJson({ type: 'games', games });
+  }
 
   // --- the engine ----------------------------------------------------------
 
   async checkIdle() {
     const s = this.driver.search;
-    if (!this.driver.engine || (s && s.kind === 'play')) return;
+    if (!this.driver.engine || (s && s.kind === 'play') || (this.review && this.review.running)) return;
     if (Date.now() - this.lastActivity < this.opts.idleMs) return;
     await this.driver.cancel();
     await this.driver.end('off', `The engine was ended after ${Math.round(this.opts.idleMs / 1000)} s without activity on this page; `
       + 'it starts again when it is needed.');
   }
 
+  engineFailed() {
+    this.stopClocks();
+    if (this.review) this.review.finish();
+  }
+
   async restart() {
     if (this.driver.engine) throw new Refused('The engine is running.');
     await this.driver.ensure();
-    if (this.mode === 'analysis') return this.analyse();
-    if (this.mode === 'play' && !this.game.result) return this.resumePlay();
-    return undefined;
+    return this.resumeEngine();
   }
 
   async close() {
     clearInterval(this.idleTimer);
+    if (this.review) this.review.finish();
     this.stopClocks();
+    this.save();
+    this.release();
     await this.driver.end(null);
   }
 
   onInfo(s, info) {
+    if (s.kind === 'review') return;
     if (s.kind === 'analysis' && s.ply > 0) this.game.moves[s.ply - 1].eval = s.lastScore;
-    this.sendJson({ type: 'info', ply: s.ply, depth: info.depth, seldepth: info.seldepth, score: s.lastScore,
-      nodes: info.nodes, nps: info.nps, time: info.time, pv: rules.pvSan(s.chess, info.pv) });
+    this.sendJson({ type: 'info', fen: s.chess.fen(), ply: s.ply, depth: info.depth, seldepth: info.seldepth, score: s.lastScore,
+      nodes: info.nodes, nps: info.nps, time: info.time, pv: rules.pvSan(s.chess, info.pv), bestUci: info.pv[0] || null });
   }
 
   // --- playing -------------------------------------------------------------
@@ -106,14 +258,19 @@ class Session {
     const baseMs = seconds(base, 1, 10800, 'The base time');
     const incMs = seconds(inc, 0, 600, 'The increment');
     const start = fen ? rules.setUpFen(fen) : { fen: null, cleared: false };
-    await this.driver.cancel();
-    this.stopClocks();
     const players = color === 'w' ? { w: 'You', b: 'Obrix' } : { w: 'Obrix', b: 'You' };
-    this.game = new GameRecord({ startFen: start.fen, cleared: start.cleared, players });
+    const game = new GameRecord({ startFen: start.fen, cleared: start.cleared, players, timeControl: { baseMs, incMs } });
+    // A game over at its first position needs no engine; any other is
+    // refused before it starts when no engine can be had.
+    const over = game.settle();
+    if (!over) await this.driver.ensure({ wait: false });
+    await this.leave();
+    this.game = game;
     this.play = { user: color, clocks: new Clocks(baseMs, incMs) };
     this.mode = 'play';
     this.view = 0;
-    this.analysisEnd = null;
+    this.keep();
+    if (over) return this.sendState();
     await this.driver.newGame();
     return this.resumePlay();
   }
@@ -164,12 +321,13 @@ class Session {
     clocks.addIncrement(side);
     const move = { uci: played.lan, san: played.san, clock: clocks.left[side], clocks: { ...clocks.left } };
     if (score) move.eval = score;
-    this.game.moves.push(move);
+    this.game.push(move);
   }
 
   afterMove() {
     if (this.game.settle()) return this.finish();
     if (this.position().turn() === this.play.user) return this.startClock();
+    this.sendState();
     // Queued, not awaited: a task waiting on the queue it runs in never ends.
     this.enqueue(() => this.engineMove());
     return undefined;
@@ -199,7 +357,9 @@ class Session {
     this.stopClocks();
     if (end) this.game.finish(end);
     if (this.driver.search) this.driver.cancel().catch(() => {});
-    this.sendState();
+    // Nothing is left to go on with: a failed engine is only off now.
+    if (this.driver.failed) this.driver.setStatus('off', 'The engine is stopped; it starts again when the analysis needs it.');
+    else this.sendState();
   }
 
   resign() {
@@ -209,25 +369,20 @@ class Session {
   }
 
   // Takes back the user's last move and the engine's answer to it, so the
-  // user is to move again with the clocks as they were then.
+  // user is to move again with the clocks as they were then. A finished
+  // game stays as it ended: it is analysed, not played again.
   async takeback() {
     if (this.mode !== 'play') throw new Refused('Takeback is for a game in play.');
+    if (this.game.result) throw new Refused('The game is over: it can be analysed, not taken back.');
     const p = this.play;
-    const moves = this.game.moves;
-    const first = this.position(0).turn();
-    const turnAt = (n) => (n % 2 === 0 ? first : (first === 'w' ? 'b' : 'w'));
-    const lastUserPly = () => {
-      let n = moves.length;
-      while (n > 0 && turnAt(n - 1) !== p.user) n--;
-      return n;
-    };
-    if (lastUserPly() === 0) throw new Refused('You have no move to take back.');
+    let keep = this.game.moves.length;
+    while (keep > 0 && this.game.turnAt(keep - 1) !== p.user) keep--;
+    if (keep === 0) throw new Refused('You have no move to take back.');
+    keep--;
     await this.driver.cancel();
     this.stopClocks();
-    const keep = lastUserPly() - 1;
-    moves.length = keep;
-    p.clocks.set(keep > 0 ? moves[keep - 1].clocks : { w: p.clocks.baseMs, b: p.clocks.baseMs });
-    this.game.reopen();
+    this.game.truncate(keep);
+    p.clocks.set(keep > 0 ? this.game.moves[keep - 1].clocks : { w: p.clocks.baseMs, b: p.clocks.baseMs });
     if (!this.driver.failed) this.startClock();
     else this.sendState();
   }
@@ -278,7 +433,8 @@ class Session {
   }
 
   // A move on the analysis board follows the game when it is the game's
-  // next move and otherwise replaces the rest of the line.
+  // next move and otherwise replaces the rest of the line. The saved game
+  // stays as it was: the new line is a game of its own, not kept.
   async analysisMove(uci) {
     this.requireAnalysis();
     const played = rules.legalMove(this.position(this.view), uci);
@@ -287,9 +443,14 @@ class Session {
     const stopped = this.driver.cancel();
     const moves = this.game.moves;
     if (!moves[this.view] || moves[this.view].uci !== played.lan) {
-      moves.length = this.view;
-      moves.push({ uci: played.lan, san: played.san });
+      this.release();
+      this.stored = false;
+      this.game.id = null;
+      this.game.truncate(this.view);
+      this.game.push({ uci: played.lan, san: played.san });
       this.game.reopen();
+      this.game.review = null;
+      this.game.settle();
     }
     this.view++;
     await stopped;
@@ -304,8 +465,7 @@ class Session {
 
   async importGame(text) {
     const game = importText(text);
-    await this.driver.cancel();
-    this.stopClocks();
+    await this.leave();
     this.game = game;
     this.play = null;
     this.mode = 'analysis';
@@ -314,22 +474,60 @@ class Session {
     return this.analyse();
   }
 
-  exportPgn() {
-    this.sendJson({ type: 'pgn', pgn: this.game.toPgn(this.play && this.play.clocks) });
+  exportPgn(id) {
+    let game = this.game;
+    if (id !== undefined && !(this.stored && id === this.game.id)) {
+      const doc = this.hub.store.load(id);
+      if (!doc) throw new Refused('There is no saved game with this id.');
+      game = new GameRecord(doc.game);
+    }
+    this.sendJson({ type: 'pgn', pgn: game.toPgn() });
+  }
+
+  // --- the review ----------------------------------------------------------
+
+  async startReview(secs) {
+    if (this.review && this.review.running) throw new Refused('The game is being reviewed already.');
+    if (this.mode === 'play' && !this.game.result) throw new Refused('A game in play is reviewed once it is over.');
+    if (this.mode === 'idle' || this.game.moves.length === 0) throw new Refused('There is no game to review: play or import one first.');
+    const ms = seconds(secs, 0.1, 60, 'The time per position');
+    await this.driver.cancel();
+    this.stopClocks();
+    this.mode = 'analysis';
+    this.analysisEnd = null;
+    this.keep(); // an imported game is kept with its review
+    this.review = new Review(this.game, this.driver, ms / 1000, {
+      enqueue: (task) => this.enqueue(task),
+      progress: () => this.sendState(),
+      ended: (r) => {
+        const { done, total, seconds: s } = r.state();
+        this.game.review = { done, total, seconds: s };
+        this.enqueue(() => this.analyse());
+      },
+    });
+    this.review.start();
+    this.sendState();
+  }
+
+  async stopReview() {
+    if (this.review && this.review.running) await this.review.stop();
   }
 
   sendState() {
+    this.save();
     const p = this.play;
     const play = p ? { user: p.user, base: p.clocks.baseMs, inc: p.clocks.incMs, clocks: p.clocks.now(), running: p.clocks.running } : null;
     const plies = this.mode === 'analysis' ? this.view : this.game.moves.length;
+    const r = this.review && this.review.running ? this.review.state() : (this.game.review && { ...this.game.review, running: false });
     this.sendJson({
-      type: 'state', mode: this.mode, startFen: this.game.startFen, cleared: this.game.cleared,
-      moves: this.game.moves.map(({ san, uci, clock, eval: e }) => ({ san, uci, clock, eval: e })),
+      type: 'state', id: this.stored ? this.game.id : null, connected: true, mode: this.mode,
+      startFen: this.game.startFen, cleared: this.game.cleared,
+      moves: this.game.moves.map(({ san, uci, clock, eval: e, mark }) => ({ san, uci, clock, eval: e, mark: mark || null })),
       view: plies, fen: this.position(plies).fen(), result: this.game.result, reason: this.game.reason,
       play, engine: { status: this.driver.status, message: this.driver.message }, analysisOn: this.analysisOn,
-      analysisEnd: this.analysisEnd,
+      analysisEnd: this.analysisEnd, review: r || null,
     });
   }
 }
 
-module.exports = { Session, EnginePool, Refused };
+module.exports = { Session };
