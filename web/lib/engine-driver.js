@@ -10,15 +10,15 @@ const { Refused } = require('./refused');
 
 const plural = (n, one, many) => `${n} ${n === 1 ? one : many}`;
 
-// Counts the engine processes of all pages against the cap; a page that
-// waits for a free engine is called when one is given back.
+// Counts the engine processes of all pages against the cap. The pages that
+// wait for a free engine are all called when one is given back: the first
+// to ask takes it, the others wait again.
 class EnginePool {
   constructor(max) { this.max = max; this.count = 0; this.waiting = []; }
   take() { if (this.count >= this.max) return false; this.count++; return true; }
   give() {
     this.count--;
-    const next = this.waiting.shift();
-    if (next) next();
+    for (const next of this.waiting.splice(0)) next();
   }
   wait(fn) { if (!this.waiting.includes(fn)) this.waiting.push(fn); }
   forget(fn) { this.waiting = this.waiting.filter((w) => w !== fn); }
