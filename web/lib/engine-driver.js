@@ -168,10 +168,12 @@ class EngineDriver extends EventEmitter {
 
   // Stops the running search, if any, and waits for its bestmove. A search
   // that ended by itself (a mate found) is already gone, so no stray stop.
-  async cancel() {
+  // A cancelled search reports nothing more; one that is only ended keeps
+  // its last reports (the engine's summary after "stop" among them).
+  async cancel({ keep = false } = {}) {
     const s = this.search;
     if (!s) return;
-    s.cancelled = true;
+    if (!keep) s.cancelled = true;
     if (!s.stopping) {
       s.stopping = true;
       this.engine.send('stop');

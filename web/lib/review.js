@@ -73,14 +73,16 @@ class Review {
     this.search = s;
     this.timer = setTimeout(() => this.enqueue(() => this.collect(s, Date.now() + 5000)), this.ms);
     // A search that ends by itself (a mate found) is collected at once.
-    s.done.then(() => { if (!s.cancelled) { clearTimeout(this.timer); this.enqueue(() => this.collect(s)); } });
+    s.done.then(() => { if (this.search === s && !s.stopping) { clearTimeout(this.timer); this.enqueue(() => this.collect(s)); } });
     this.progress();
     return undefined;
   }
 
-  // The search's time is up. The engine reports a score when its best move
-  // changes, and on a well-known position that may not have happened yet:
-  // it then gets up to `until` for its first one.
+  // The search's time is up: it is stopped, and its last report (the
+  // summary the engine may print after "stop") is the position's score.
+  // The engine reports when its best move changes or an iteration's first
+  // move returns, and on a position its table already knows well that may
+  // not have happened yet: it then gets up to `until` for a first report.
   async collect(s, until = 0) {
     if (!this.running || this.search !== s) return undefined;
     if (!s.lastScore && Date.now() < until && this.driver.search === s) {
@@ -89,7 +91,7 @@ class Review {
     }
     this.search = null;
     clearTimeout(this.timer);
-    if (this.driver.search === s) await this.driver.cancel();
+    if (this.driver.search === s) await this.driver.cancel({ keep: true });
     if (!this.running) return undefined;
     const score = s.lastScore;
     const bestUci = s.best || s.lastPv[0] || null;

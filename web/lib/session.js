@@ -6,7 +6,7 @@
 
 const rules = require('./rules');
 const { Refused } = require('./refused');
-const { Clocks } = require('./clocks');
+const { Play } = require('./play');
 const { GameRecord, importText, SIDE_NAME } = require('./game-record');
 const { EngineDriver, Waiting } = require('./engine-driver');
 const { Review } = require('./review');
@@ -35,7 +35,7 @@ class Session {
     this.mode = 'idle';
     this.game = new GameRecord();
     this.stored = false; // the game has a file of its own
-    this.play = null; // { user, clocks } in a game against the engine
+    this.play = null; // a game against the engine
     this.view = 0;
     this.analysisOn = true;
     this.analysisEnd = null;
@@ -119,7 +119,7 @@ class Session {
     const p = this.play;
     this.hub.store.save({
       version: 1, id: this.game.id, updated: Date.now(), mode: this.mode, view: this.view, analysisOn: this.analysisOn,
-      game: this.game.toJSON(), play: p ? { user: p.user, clocks: p.clocks.toJSON() } : null,
+      game: this.game.toJSON(), play: p ? p.toJSON() : null,
     });
   }
 
@@ -164,7 +164,7 @@ class Session {
 
   load(doc) {
     this.game = new GameRecord(doc.game);
-    this.play = doc.play ? { user: doc.play.user, clocks: Clocks.fromJSON(doc.play.clocks) } : null;
+    this.play = doc.play ? Play.fromJSON(doc.play) : null;
     this.mode = doc.mode === 'play' ? 'play' : 'analysis';
     this.view = Math.min(Number.isInteger(doc.view) ? doc.view : this.game.moves.length, this.game.moves.length);
     this.analysisOn = doc.analysisOn !== false;
@@ -266,7 +266,7 @@ class Session {
     if (!over) await this.driver.ensure({ wait: false });
     await this.leave();
     this.game = game;
-    this.play = { user: color, clocks: new Clocks(baseMs, incMs) };
+    this.play = Play.start(color, baseMs, incMs);
     this.mode = 'play';
     this.view = 0;
     this.keep();
@@ -281,47 +281,30 @@ class Session {
   }
 
   startClock() {
-    this.play.clocks.start(this.position().turn(), (side) => this.enqueue(() => this.flag(side)));
+    this.play.run(this.position().turn(), (side) => this.enqueue(() => this.flag(side)));
     this.sendState();
   }
 
-  // The user's thinking counts; an aborted engine search costs nothing.
-  stopClocks() {
-    const p = this.play;
-    if (!p || !p.clocks.running) return;
-    const side = p.clocks.running;
-    p.clocks.stop(side === p.user);
-    p.clocks.left[side] = Math.max(0, p.clocks.left[side]);
-  }
+  stopClocks() { if (this.play) this.play.pause(); }
 
   async engineMove() {
-    const chess = this.position();
-    const { left, incMs } = this.play.clocks;
-    await this.driver.start('play', chess, this.game.moves.length, this.game.startFen, this.game.moves.map((m) => m.uci),
-      { w: left.w, b: left.b, inc: incMs });
+    await this.driver.start('play', this.position(), this.game.moves.length, this.game.startFen,
+      this.game.moves.map((m) => m.uci), this.play.go());
     this.startClock();
   }
 
   enginePlayed(s, move) {
     const side = s.chess.turn();
-    if (!this.play.clocks.stop()) return this.finish(rules.flagFall(s.chess, side));
+    if (!this.play.charge()) return this.finish(rules.flagFall(s.chess, side));
     let played;
     try {
       played = rules.legalMove(s.chess, move);
     } catch {
       return this.driver.fault(`The engine answered "bestmove ${move || '0000'}", which is not a legal move here.`);
     }
-    this.record(played, side, s.lastScore);
+    this.play.record(this.game, played, side, s.lastScore);
     this.driver.status = 'ready';
     return this.afterMove();
-  }
-
-  record(played, side, score) {
-    const clocks = this.play.clocks;
-    clocks.addIncrement(side);
-    const move = { uci: played.lan, san: played.san, clock: clocks.left[side], clocks: { ...clocks.left } };
-    if (score) move.eval = score;
-    this.game.push(move);
   }
 
   afterMove() {
@@ -341,8 +324,8 @@ class Session {
     const chess = this.position();
     if (chess.turn() !== p.user) throw new Refused('Wait for the engine\'s move.');
     const played = rules.legalMove(chess, uci);
-    if (!p.clocks.stop()) return this.finish(rules.flagFall(chess, p.user));
-    this.record(played, p.user, null);
+    if (!p.charge()) return this.finish(rules.flagFall(chess, p.user));
+    p.record(this.game, played, p.user, null);
     return this.afterMove();
   }
 
@@ -368,21 +351,11 @@ class Session {
     this.finish({ result: user === 'w' ? '0-1' : '1-0', reason: `${SIDE_NAME[user]} resigned` });
   }
 
-  // Takes back the user's last move and the engine's answer to it, so the
-  // user is to move again with the clocks as they were then. A finished
-  // game stays as it ended: it is analysed, not played again.
   async takeback() {
     if (this.mode !== 'play') throw new Refused('Takeback is for a game in play.');
-    if (this.game.result) throw new Refused('The game is over: it can be analysed, not taken back.');
-    const p = this.play;
-    let keep = this.game.moves.length;
-    while (keep > 0 && this.game.turnAt(keep - 1) !== p.user) keep--;
-    if (keep === 0) throw new Refused('You have no move to take back.');
-    keep--;
+    const keep = this.play.takeBackTo(this.game);
     await this.driver.cancel();
-    this.stopClocks();
-    this.game.truncate(keep);
-    p.clocks.set(keep > 0 ? this.game.moves[keep - 1].clocks : { w: p.clocks.baseMs, b: p.clocks.baseMs });
+    this.play.takeBack(this.game, keep);
     if (!this.driver.failed) this.startClock();
     else this.sendState();
   }
@@ -515,8 +488,7 @@ class Session {
 
   sendState() {
     this.save();
-    const p = this.play;
-    const play = p ? { user: p.user, base: p.clocks.baseMs, inc: p.clocks.incMs, clocks: p.clocks.now(), running: p.clocks.running } : null;
+    const play = this.play ? this.play.state() : null;
     const plies = this.mode === 'analysis' ? this.view : this.game.moves.length;
     const r = this.review && this.review.running ? this.review.state() : (this.game.review && { ...this.game.review, running: false });
     this.sendJson({

@@ -152,7 +152,17 @@ test('export then import gives back what the board wrote: players, time control,
   });
 });
 
-test('a finished game is not taken back: after a resignation or a flag fall the result stays', async () => {
+test('take back in play restores the clocks; a finished game is not taken back, after a resignation or a flag fall', async () => {
+  await withPage([], fakeEngine(), async (page) => {
+    page.send({ type: 'new', color: 'w', base: 60, inc: 5 });
+    await page.next(isState((m) => m.play && m.play.running === 'w'));
+    page.send({ type: 'move', uci: 'e2e4' });
+    await page.next(isState((m) => m.moves.length === 2 && m.play.running === 'w'));
+    page.send({ type: 'takeback' });
+    const back = await page.next(isState((m) => m.moves.length === 0));
+    assert.deepStrictEqual([back.result, back.play.running, back.play.clocks.b], [null, 'w', 60000]);
+  });
+
   const ends = [
     ['resignation', 60, (page) => page.send({ type: 'resign' }), 'White resigned'],
     ['flag fall', 1, () => {}, 'White lost on time'],
