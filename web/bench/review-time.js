@@ -43,7 +43,8 @@ async function main() {
     const wall = (Date.now() - t0) / 1000;
     const marks = done.moves.filter((m) => m.mark).map((m) => m.mark.kind);
     console.log(`plies ${st.moves.length}, positions ${done.review.done}/${done.review.total}, ${seconds} s a position: `
-      + `${wall.toFixed(1)} s in all, ${(wall / done.review.total).toFixed(3)} s a position; marks: ${marks.join(' ') || 'none'}`);
+      + `${wall.toFixed(1)} s in all, ${(wall / done.review.total).toFixed(3)} s a position; `
+      + `${done.moves.filter((m) => m.eval).length} moves evaluated; marks: ${marks.join(' ') || 'none'}`);
   } finally {
     page.ws.terminate();
     await server.stop();

@@ -183,10 +183,9 @@ class Session {
       this.play = null;
       return this.sendState(); // id null: the page forgets it
     }
-    if (!(this.stored && this.game.id === id)) {
-      await this.leave();
-      this.load(doc);
-    }
+    if (this.stored && this.game.id === id) return this.sendState(); // it is here already
+    await this.leave();
+    this.load(doc);
     return this.resumeEngine();
   }
 
@@ -200,6 +199,7 @@ class Session {
   async open(id) {
     const doc = this.hub.store.load(id);
     if (!doc) throw new Refused('There is no saved game with this id.');
+    if (doc.mode === 'play' && !doc.game.result) return this.resume(id); // still in play: it goes on
     await this.leave();
     this.load({ ...doc, mode: 'analysis', view: doc.game.moves.length, play: null });
     return this.analyse();
@@ -466,6 +466,7 @@ class Session {
     const ms = seconds(secs, 0.1, 60, 'The time per position');
     await this.driver.cancel();
     this.stopClocks();
+    if (this.mode === 'play') this.view = this.game.moves.length;
     this.mode = 'analysis';
     this.analysisEnd = null;
     this.keep(); // an imported game is kept with its review

@@ -34,6 +34,14 @@ test('a reload resumes the game with its clocks, which stood still while no page
     again.send({ type: 'move', uci: 'd2d4' });
     await again.next(isState((m) => m.moves.length === 4));
 
+    // A second page that opens the game takes it over; the first is told.
+    const third = await connect(server.url);
+    third.send({ type: 'resume', id: started.id });
+    await third.next(isState((m) => m.id === started.id && m.moves.length === 4));
+    const left = await again.next(isState((m) => m.mode === 'idle'));
+    assert.match(left.engine.message, /opened in another page/);
+    third.ws.terminate();
+
     again.send({ type: 'resume', id: '0123456789abcdef' });
     const unknown = await again.next(isState((m) => m.id === null));
     assert.strictEqual(unknown.mode, 'idle');
@@ -75,6 +83,14 @@ test('a server restart while the engine thinks: the engine is asked again, and t
     const opened = await page.next(isState((m) => m.id === id && m.mode === 'analysis'));
     assert.strictEqual(opened.view, 2);
     assert.strictEqual(opened.play, null);
+    // Another line on the analysis board is not saved over the game.
+    page.send({ type: 'goto', ply: 1 });
+    await page.next(isState((m) => m.view === 1));
+    page.send({ type: 'move', uci: 'c7c5' });
+    const line = await page.next(isState((m) => m.view === 2 && m.moves[1].uci === 'c7c5'));
+    assert.strictEqual(line.id, null);
+    page.send({ type: 'export', id });
+    assert.doesNotMatch((await page.next((m) => m.type === 'pgn')).pgn, /c5/);
     page.ws.terminate();
   } finally {
     await again.stop();
