@@ -24,6 +24,7 @@ let localView = null; // during a game: the ply looked at, or null for the live 
 let offlineAt = null; // performance.now() when the connection dropped
 let reconnecting = null; // { attempt } while the socket is down
 let resuming = null; // { id, held, timer } between a (re)connect and the stored game's state
+let resumedId = null; // the stored id asked for, until the first state after it
 
 const board = new BoardView((uci) => send({ type: 'move', uci }));
 const connection = new Connection({
@@ -32,6 +33,7 @@ const connection = new Connection({
     offlineAt = null;
     document.body.classList.remove('offline');
     resuming = id ? { id, held: null, timer: setTimeout(() => endResume(), 2000) } : null;
+    resumedId = id;
     if (state) render();
   },
   onClose: (attempt) => {
@@ -78,7 +80,8 @@ function takeState(msg) {
   const prev = state;
   state = msg;
   stateAt = performance.now();
-  storeGameId(state.id || null);
+  storeGameId(state.id || null, prev ? prev.id : resumedId);
+  resumedId = null;
   if (!linesTrue() || (info && info.fen !== state.fen)) info = null;
   if (!prev || prev.moves.length !== state.moves.length || prev.mode !== state.mode || prev.id !== state.id) localView = null;
   // A game that comes back (a reload, a resume) is seen from the user's side.
@@ -88,8 +91,10 @@ function takeState(msg) {
 }
 
 // An engine line can be true of the position only while the engine works on
-// it; a game that is over has nothing more to think about.
-const linesTrue = () => BUSY.has(state.engine.status) && !(state.mode === 'play' && state.result);
+// it, or, in analysis, when it ended its analysis of this very position by
+// itself (a mate found); a game that is over has nothing more to think about.
+const linesTrue = () => (BUSY.has(state.engine.status) && !(state.mode === 'play' && state.result))
+  || (state.mode === 'analysis' && !!state.analysisEnd && state.analysisEnd.ply === state.view);
 
 function onInfo(msg) {
   const fen = msg.fen || (state && state.fen);
@@ -193,7 +198,7 @@ function renderEngine(chess) {
       + ` · ${info.nodes.toLocaleString('en')} nodes${nps}`;
     $('pv').textContent = numberedLine(info.fen, info.pv);
   } else {
-    $('info-line').textContent = state.analysisEnd && state.mode === 'analysis' ? e.message : '';
+    $('info-line').textContent = state.analysisEnd && state.mode === 'analysis' && state.analysisEnd.ply === state.view ? e.message : '';
     $('pv').textContent = '';
   }
   board.arrow(about ? bestUci(info) : null);
@@ -250,7 +255,7 @@ function pick(ply) {
 }
 const step = (delta) => state && state.mode !== 'idle' && pick(Math.max(0, Math.min(state.moves.length, shownPly() + delta)));
 setUpKeys({ step, escape: () => board.cancelPromotion() });
-setUpReview(send, () => state);
+setUpReview(send);
 
 async function copyFen() {
   const field = $('fen-now');

@@ -4,10 +4,13 @@ const KEY = 'obrix.gameId';
 const PAUSES_MS = [250, 500, 1000, 2000, 4000];
 
 export const storedGameId = () => { try { return localStorage.getItem(KEY); } catch { return null; } };
-export function storeGameId(id) {
+// `id` is this page's game now, `was` the one it had: a page whose game
+// ended (or was taken over by another tab) forgets only its own id, not one
+// another tab of the board stored since.
+export function storeGameId(id, was) {
   try {
     if (id) localStorage.setItem(KEY, id);
-    else localStorage.removeItem(KEY);
+    else if (localStorage.getItem(KEY) === was) localStorage.removeItem(KEY);
   } catch { /* storage refused: the game only lives as long as the tab */ }
 }
 

@@ -60,9 +60,12 @@ export function renderGraph(state, ply) {
     const cp = e.mate !== undefined ? Math.sign(e.mate) * 1000 : Math.max(-1000, Math.min(1000, e.cp));
     return 50 - cp / 20;
   };
+  // The mating move needs no search: its point is at the winner's edge.
+  const mated = state.reason === 'checkmate' ? { mate: state.result === '1-0' ? 1 : -1 } : null;
   const points = [];
   state.moves.forEach((m, i) => {
-    if (m.eval) points.push({ x: ((i + 1) / n) * 400, y: y(m.eval), kind: m.mark ? m.mark.kind : '' });
+    const e = m.eval || (i === state.moves.length - 1 ? mated : null);
+    if (e) points.push({ x: ((i + 1) / n) * 400, y: y(e), kind: m.mark ? m.mark.kind : '' });
   });
   const cursor = (ply / n) * 400;
   svg.innerHTML = '<line x1="0" y1="50" x2="400" y2="50" class="axis"/>'

@@ -1,13 +1,10 @@
 // The game review's controls and progress, and the list of saved games.
 const $ = (id) => document.getElementById(id);
 
-// send(msg) sends to the server; state() is the last state.
-export function setUpReview(send, state) {
+// send(msg) sends to the server.
+export function setUpReview(send) {
   $('review').addEventListener('click', () => {
-    const seconds = Number($('review-seconds').value);
-    // A finished game is reviewed on the analysis board.
-    if (state().mode === 'play') send({ type: 'analysis' });
-    send({ type: 'review', seconds });
+    send({ type: 'review', seconds: Number($('review-seconds').value) });
   });
   $('review-stop').addEventListener('click', () => send({ type: 'review-stop' }));
   $('games-box').addEventListener('toggle', () => { if ($('games-box').open) send({ type: 'games' }); });

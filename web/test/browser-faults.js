@@ -8,7 +8,7 @@ const { test } = require('node:test');
 const assert = require('node:assert');
 const { Chess } = require('chess.js');
 const { startServer } = require('./helpers');
-const { openPage, play, newGame, importText, statusIs, boardOnPage, clickSquare, fakeEngine, visible, text } = require('./browser-helpers');
+const { openPage, play, newGame, importText, statusIs, boardOnPage, clickSquare, fakeEngine, visible, text, withPage } = require('./browser-helpers');
 
 // Records, at every state from the server (the page writes the mode on
 // the body for each), the engine line then shown, and every line shown.
@@ -49,9 +49,7 @@ const ANALYSIS_CASES = [
 
 module.exports = (env) => {
   test('engine lines are cleared the moment they stop being about the position', { timeout: 200000 }, async (t) => {
-    const server = await startServer();
-    try {
-      const page = await openPage(env.browser, server.url);
+    await withPage(env.browser, {}, async (page) => {
       await recordLines(page);
       for (const c of PLAY_CASES) {
         await t.test(`in a game: ${c.what}`, async () => {
@@ -76,17 +74,12 @@ module.exports = (env) => {
           assert.strictEqual(await lineAfter(page, () => c.act(page)), '', `the line shown after ${c.what}`);
         });
       }
-      assert.deepStrictEqual(page.errors, []);
-    } finally {
-      await server.stop();
-    }
+    });
   });
 
   test('the status follows the engine: a dead engine is not thinking, and a finished game offers no restart or takeback',
     { timeout: 60000 }, async () => {
-      const server = await startServer([], fakeEngine('die', 2));
-      try {
-        const page = await openPage(env.browser, server.url);
+      await withPage(env.browser, { engine: fakeEngine('die', 2) }, async (page) => {
         await newGame(page, { color: 'w', minutes: 1 });
         await statusIs(page, 'Your move.');
         const chess = new Chess();
@@ -105,16 +98,11 @@ module.exports = (env) => {
         assert.doesNotMatch(await text(page, '#engine-status'), /go on from this position/);
         assert.ok(!(await visible(page, '#restart')), 'no restart after the end of the game');
         assert.ok(await page.$eval('#takeback', (el) => el.disabled), 'no takeback in a finished game');
-        assert.deepStrictEqual(page.errors, []);
-      } finally {
-        await server.stop();
-      }
+      });
     });
 
   test('the clocks show only in a game, and in analysis none is running', { timeout: 60000 }, async () => {
-    const server = await startServer();
-    try {
-      const page = await openPage(env.browser, server.url);
+    await withPage(env.browser, {}, async (page) => {
       const clocks = () => Promise.all(['#clock-top', '#clock-bottom'].map((s) => visible(page, s)));
       await page.waitForFunction(() => document.body.dataset.mode === 'idle');
       assert.deepStrictEqual(await clocks(), [false, false], 'no clocks before a game');
@@ -126,15 +114,11 @@ module.exports = (env) => {
       await page.waitForFunction(() => document.body.dataset.mode === 'analysis');
       assert.deepStrictEqual(await clocks(), [false, false], 'no clocks in analysis');
       assert.strictEqual(await page.$$eval('.clock.running', (els) => els.length), 0);
-    } finally {
-      await server.stop();
-    }
+    });
   });
 
   test('at 420 px the board and the clocks fit the width, and the board follows a new width', { timeout: 60000 }, async () => {
-    const server = await startServer();
-    try {
-      const page = await openPage(env.browser, server.url, { width: 420, height: 860 });
+    await withPage(env.browser, { viewport: { width: 420, height: 860 } }, async (page) => {
       assert.strictEqual(await page.$eval('meta[name=viewport]', (el) => el.content), 'width=device-width, initial-scale=1');
       await newGame(page, { color: 'w', minutes: 5 });
       await statusIs(page, 'Your move.');
@@ -152,16 +136,11 @@ module.exports = (env) => {
       await statusIs(page, 'Your move.');
       await play(page, chess, { from: 'g2', to: 'g3' });
       await page.waitForFunction(() => document.querySelectorAll('#moves .san').length >= 3, { timeout: 30000 });
-      assert.deepStrictEqual(page.errors, []);
-    } finally {
-      await server.stop();
-    }
+    });
   });
 
   test('the promotion choice has a way out that puts the pawn back', { timeout: 60000 }, async () => {
-    const server = await startServer();
-    try {
-      const page = await openPage(env.browser, server.url);
+    await withPage(env.browser, {}, async (page) => {
       await newGame(page, { color: 'w', minutes: 5, fen: '8/4P3/8/8/8/8/k7/4K3 w - - 0 1' });
       await statusIs(page, 'Your move.');
       const chess = new Chess('8/4P3/8/8/8/8/k7/4K3 w - - 0 1');
@@ -176,10 +155,7 @@ module.exports = (env) => {
       await play(page, chess, { from: 'e7', to: 'e8' });
       await page.click('#promotion [data-piece="n"]');
       await page.waitForFunction(() => document.querySelector('#moves .san')?.textContent === 'e8=N');
-      assert.deepStrictEqual(page.errors, []);
-    } finally {
-      await server.stop();
-    }
+    });
   });
 
   test('offline the clocks stop, the board takes no move, and the page reconnects by itself', { timeout: 90000 }, async () => {

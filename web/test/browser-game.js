@@ -7,15 +7,12 @@ const { test } = require('node:test');
 const assert = require('node:assert');
 const path = require('path');
 const { Chess } = require('chess.js');
-const { startServer, hopelessMove } = require('./helpers');
-const { openPage, boardOnPage, boardOf, play, waitPlies, checkBoard, newGame, statusIs, shotsFolder } = require('./browser-helpers');
+const { hopelessMove } = require('./helpers');
+const { boardOnPage, boardOf, play, waitPlies, checkBoard, newGame, statusIs, shotsFolder, withPage } = require('./browser-helpers');
 
 module.exports = (env) => {
   test('a game in the browser: clicks, the engine\'s answers, the end and the PGN', { timeout: 240000 }, async () => {
-    const server = await startServer();
-    try {
-      const page = await openPage(env.browser, server.url);
-
+    await withPage(env.browser, {}, async (page) => {
       // The first moves, a takeback and the flip.
       await newGame(page, { minutes: 0.5, inc: 0 });
       await statusIs(page, 'Your move.');
@@ -61,9 +58,6 @@ module.exports = (env) => {
       await page.screenshot({ path: file });
       console.log(`${status} after ${chess.history().length} plies: ${chess.history().join(' ')}`);
       console.log(`screenshot: ${file}`);
-      assert.deepStrictEqual(page.errors, []);
-    } finally {
-      await server.stop();
-    }
+    });
   });
 };

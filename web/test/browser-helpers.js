@@ -9,6 +9,7 @@ const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 const { Chess } = require('chess.js');
+const { startServer } = require('./helpers');
 
 function findChromium() {
   if (process.env.CHROMIUM) {
@@ -146,3 +147,18 @@ const visible = (page, selector) => page.$eval(selector, (el) => {
 
 module.exports.fakeEngine = fakeEngine;
 module.exports.visible = visible;
+
+// Runs fn(page, server) on a new page of a new server (args and engine as
+// for startServer), checks the page threw nothing, and stops the server.
+async function withPage(browser, { args = [], engine, viewport } = {}, fn) {
+  const server = await startServer(args, engine);
+  try {
+    const page = await openPage(browser, server.url, viewport);
+    await fn(page, server);
+    assert.deepStrictEqual(page.errors, [], 'errors on the page');
+  } finally {
+    await server.stop();
+  }
+}
+
+module.exports.withPage = withPage;

@@ -15,4 +15,7 @@ describe('the page in chromium', { concurrency: 4, timeout: 280000 }, () => {
 
   require('./browser-game')(env);
   require('./browser-faults')(env);
+  require('./browser-analysis')(env);
+  require('./browser-review')(env);
+  require('./browser-resume')(env);
 });
