@@ -116,7 +116,11 @@ function allowed(req, host) {
 }
 
 function start(o) {
-  const hub = { pool: new EnginePool(o.maxEngines), store: new Store(o.data), attached: new Map() };
+  let store;
+  try { store = new Store(o.data); } catch (err) {
+    return Promise.reject(new Error(`cannot use ${o.data} for the saved games: ${err.message}`));
+  }
+  const hub = { pool: new EnginePool(o.maxEngines), store, attached: new Map() };
   const sessions = new Set();
   const logFile = o.log ? fs.openSync(o.log, 'a') : null;
   const log = logFile === null ? null : (line) => fs.writeSync(logFile, `${line}\n`);
@@ -156,7 +160,7 @@ function start(o) {
   });
 
   // Whatever ends this process, no engine outlives it.
-  process.on('exit', () => sessions.forEach((s) => s.engine && s.engine.kill()));
+  process.on('exit', () => sessions.forEach((s) => s.driver.engine && s.driver.engine.kill()));
   const close = async () => {
     wss.clients.forEach((c) => c.terminate());
     await Promise.all([...sessions].map((s) => s.close()));
@@ -164,7 +168,7 @@ function start(o) {
     server.closeAllConnections();
   };
   return new Promise((resolve, reject) => {
-    server.once('error', reject);
+    server.once('error', (err) => reject(new Error(`cannot listen on ${o.host}:${o.port}: ${err.message}`)));
     server.listen(o.port, o.host, () => resolve({ server, close, port: server.address().port }));
   });
 }
@@ -182,7 +186,7 @@ async function main() {
   }
   let app;
   try { app = await start(o); } catch (err) {
-    console.error(`web board: cannot listen on ${o.host}:${o.port}: ${err.message}`);
+    console.error(`web board: ${err.message}`);
     process.exit(1);
   }
   const host = o.host.includes(':') ? `[${o.host}]` : o.host;

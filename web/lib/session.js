@@ -35,6 +35,7 @@ class Session {
     this.mode = 'idle';
     this.game = new GameRecord();
     this.stored = false; // the game has a file of its own
+    this.unsaved = false; // its last save failed
     this.play = null; // a game against the engine
     this.view = 0;
     this.analysisOn = true;
@@ -114,13 +115,22 @@ class Session {
 
   // --- the stored game -----------------------------------------------------
 
+  // A game that cannot be written (a full disk) goes on in memory; the
+  // page is told once, the log at most every ten seconds.
   save() {
     if (!this.stored) return;
     const p = this.play;
-    this.hub.store.save({
-      version: 1, id: this.game.id, updated: Date.now(), mode: this.mode, view: this.view, analysisOn: this.analysisOn,
-      game: this.game.toJSON(), play: p ? p.toJSON() : null,
-    });
+    try {
+      this.hub.store.save({
+        version: 1, id: this.game.id, updated: Date.now(), mode: this.mode, view: this.view, analysisOn: this.analysisOn,
+        game: this.game.toJSON(), play: p ? p.toJSON() : null,
+      });
+      this.unsaved = false;
+    } catch (err) {
+      this.logFault(err);
+      if (!this.unsaved) this.sendJson({ type: 'error', message: `The game could not be saved: ${err.message}` });
+      this.unsaved = true;
+    }
   }
 
   // From now on the game is kept on disk under an id of its own, and this
