@@ -57,6 +57,22 @@ test('a searching engine that stops answering is reported as hung in seconds, an
   });
 });
 
+test('after an engine fault the status stays true: no thinking, and no restart offered once the game is resigned', async () => {
+  for (const [mode, status] of [['die', 'failed'], ['freeze', 'hung']]) {
+    await withPage(['--hang-timeout', '1'], fakeEngine(mode, 1), async (page) => {
+      page.send({ type: 'new', color: 'w', base: 600, inc: 0 });
+      await page.next(isState((m) => m.play && m.play.running === 'w'));
+      page.send({ type: 'move', uci: 'e2e4' });
+      const down = await page.next(isState((m) => m.engine.status === status), 10000, status);
+      assert.match(down.engine.message, /restart the engine to go on/);
+      page.send({ type: 'resign' });
+      const over = await page.next(isState((m) => m.result));
+      assert.strictEqual(over.engine.status, 'off', mode);
+      assert.doesNotMatch(over.engine.message, /go on from this position/, mode);
+    });
+  }
+});
+
 test('with every engine taken a new game is refused before it starts, and a game that needs one waits for it', async () => {
   const server = await startServer(['--max-engines', '1', '--idle-timeout', '1'], fakeEngine());
   const [a, b, c] = [await connect(server.url), await connect(server.url), await connect(server.url)];
