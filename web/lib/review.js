@@ -13,7 +13,8 @@ const MARKS = [[200, 'blunder'], [100, 'mistake'], [50, 'inaccuracy']];
 
 // White's view in held centipawns.
 function held(score) {
-  if (score.mate !== undefined) return score.mate > 0 || Object.is(score.mate, 0) ? CAP : -CAP;
+  if (score.mate === 0) return score.winner === 'b' ? -CAP : CAP;
+  if (score.mate !== undefined) return score.mate > 0 ? CAP : -CAP;
   return Math.max(-CAP, Math.min(CAP, score.cp));
 }
 
@@ -57,9 +58,11 @@ class Review {
     const chess = this.game.position(i);
     const end = rules.outcome(chess);
     if (end) {
-      // Over by the rules: nothing to search.
+      // Over by the rules: nothing to search. A mated position's score is
+      // mate in 0 for the side that mated.
       const mated = end.reason === 'checkmate';
-      this.record(i, mated ? (chess.turn() === 'w' ? -CAP : CAP) : 0, null, null);
+      const winner = chess.turn() === 'w' ? 'b' : 'w';
+      this.record(i, mated ? (winner === 'w' ? CAP : -CAP) : 0, mated ? { mate: 0, winner } : { cp: 0 }, null);
       this.enqueue(() => this.step()); // not awaited: it runs after this task
       return undefined;
     }

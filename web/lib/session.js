@@ -237,6 +237,11 @@ class Session {
   engineFailed() {
     this.stopClocks();
     if (this.review) this.review.finish();
+    // A game that is over has no position to go on from.
+    if (this.mode === 'play' && this.game.result) {
+      this.driver.status = 'off';
+      this.driver.message = 'The engine has stopped; it starts again when the analysis needs it.';
+    }
   }
 
   async restart() {
@@ -351,7 +356,7 @@ class Session {
     if (end) this.game.finish(end);
     if (this.driver.search) this.driver.cancel().catch(() => {});
     // Nothing is left to go on with: a failed engine is only off now.
-    if (this.driver.failed) this.driver.setStatus('off', 'The engine is stopped; it starts again when the analysis needs it.');
+    if (this.driver.failed) this.driver.setStatus('off', 'The engine has stopped; it starts again when the analysis needs it.');
     else this.sendState();
   }
 

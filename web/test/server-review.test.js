@@ -28,6 +28,7 @@ test('a review searches every position for its time and marks the move that allo
     assert.ok(before.moves().includes(nf6.mark.best) && nf6.mark.best !== 'Nf6', nf6.mark.best);
     assert.strictEqual(done.moves[6].mark, null, 'the mate itself is the best move');
     assert.ok(done.moves.slice(0, 6).every((m) => m.eval), 'every searched position has its evaluation');
+    assert.deepStrictEqual(done.moves[6].eval, { mate: 0, winner: 'w' });
     // Seven positions searched (the last is mate), each with go infinite;
     // all but the mate in one, which the engine ends by itself, stopped.
     const searches = sentLines(log).filter((l) => /^(go|stop)/.test(l)).join(' ');
