@@ -42,11 +42,27 @@ test('a reload resumes the game with its clocks, which stood still while no page
     assert.match(left.engine.message, /opened in another page/);
     third.ws.terminate();
 
-    again.send({ type: 'resume', id: '0123456789abcdef' });
-    const unknown = await again.next(isState((m) => m.id === null));
-    assert.strictEqual(unknown.mode, 'idle');
+    // Ids that name no saved game, or no file of the data folder at all.
+    for (const id of ['0123456789abcdef', '../../../../etc/passwd', `${started.id}.json`, 42]) {
+      const other = await connect(server.url);
+      other.send({ type: 'resume', id });
+      const unknown = await other.next(isState((m) => m.id === null && other.inbox.length > 1));
+      assert.strictEqual(unknown.mode, 'idle', String(id));
+      other.ws.terminate();
+    }
     again.ws.terminate();
   });
+});
+
+test('the games are kept under the user\'s data directory unless the server is told otherwise', () => {
+  const { defaultDir } = require('../lib/store');
+  const home = require('os').homedir();
+  const cases = [
+    [{ XDG_DATA_HOME: '/srv/data' }, '/srv/data/obrix-web'],
+    [{}, path.join(home, '.local', 'share', 'obrix-web')],
+    [{ XDG_DATA_HOME: 'relative/data' }, path.join(home, '.local', 'share', 'obrix-web')],
+  ];
+  for (const [env, dir] of cases) assert.strictEqual(defaultDir(env), dir, JSON.stringify(env));
 });
 
 test('a server restart while the engine thinks: the engine is asked again, and the game ends in the list', async () => {
