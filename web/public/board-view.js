@@ -100,15 +100,17 @@ export class BoardView {
 
   // The engine's best move as an arrow, or none.
   arrow(uci) {
-    const shapes = uci && /^[a-h][1-8][a-h][1-8]/.test(uci) ? [{ orig: uci.slice(0, 2), dest: uci.slice(2, 4), brush: 'paleBlue' }] : [];
+    const shapes = uci && /^[a-h][1-8][a-h][1-8]/.test(uci) ? [{ orig: uci.slice(0, 2), dest: uci.slice(2, 4), brush: 'blue' }] : [];
     this.ground.setAutoShapes(shapes);
   }
 
   // score: White's view, or null when nothing is known of this position.
   evaluation(score) {
     const bar = $('eval-bar');
+    const share = score ? whiteShare(score) : 0.5;
     bar.classList.toggle('empty', !score);
-    $('eval-white').style.height = `${(score ? whiteShare(score) : 0.5) * 100}%`;
+    bar.classList.toggle('black-leads', share < 0.5);
+    $('eval-white').style.height = `${share * 100}%`;
     $('eval-text').textContent = score ? scoreShort(score) : '';
     bar.dataset.score = score ? JSON.stringify(score) : '';
   }

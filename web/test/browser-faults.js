@@ -11,32 +11,58 @@ const { startServer } = require('./helpers');
 const { openPage, play, newGame, importText, statusIs, boardOnPage, clickSquare, fakeEngine, visible, text, withPage } = require('./browser-helpers');
 
 // Records, at every state from the server (the page writes the mode on
-// the body for each), the engine line then shown, and every line shown.
+// the body for each), the engine line then shown with the engine's status
+// and the position shown; and every line shown at all.
 const recordLines = (page) => page.evaluate(() => {
   window.linesAtState = [];
   window.linesSeen = [];
   const pv = document.getElementById('pv');
-  new MutationObserver(() => window.linesAtState.push(pv.textContent))
+  const fen = document.getElementById('fen-now');
+  new MutationObserver(() => window.linesAtState.push({ pv: pv.textContent,
+    engine: document.getElementById('engine-status').textContent, fen: fen ? fen.value : null }))
     .observe(document.body, { attributes: true, attributeFilter: ['data-mode'] });
   new MutationObserver(() => pv.textContent && window.linesSeen.push(pv.textContent))
     .observe(pv, { childList: true, characterData: true, subtree: true });
 });
 
-// Waits for an engine line, does `act`, and returns the line the page
-// showed with the first state after it.
-async function lineAfter(page, act) {
-  await page.waitForFunction(() => window.linesSeen.length > 0, { timeout: 60000 });
-  const from = await page.evaluate(() => window.linesAtState.length);
-  await act();
-  await page.waitForFunction((n) => window.linesAtState.length > n, { timeout: 30000 }, from);
-  return page.evaluate((n) => window.linesAtState[n], from);
+// What is wrong with a line shown with a state, or null: a line may stand
+// only while the engine works, and only for the position shown (its first
+// move number and side, and its moves playable from there).
+function wrongLine({ pv, engine, fen }) {
+  if (!pv) return null;
+  if (!/thinking|analysing/.test(engine)) return `a line while the engine is "${engine}"`;
+  if (!fen) return 'a line with no position shown to check it against';
+  const chess = new Chess(fen);
+  const [first, ...rest] = pv.split(' ');
+  if (first !== `${chess.moveNumber()}${chess.turn() === 'w' ? '.' : '…'}`) return `"${pv}" does not start at ${fen}`;
+  for (const san of rest.filter((w) => !/^\d+[.…]$/.test(w))) {
+    try { chess.move(san); } catch { return `"${pv}" cannot be played from ${fen}`; }
+  }
+  return null;
 }
 
-const FEN_A = '4k3/8/8/8/8/8/4PP2/4K3 w - - 0 1';
-const FEN_B = '4k3/pp6/8/8/8/8/8/3QK3 b - - 0 1';
+// Waits for an engine line, does `act`, and checks the lines shown with the
+// states that follow, until one says the line of before is over: the
+// position changed or the engine stopped.
+async function linesAfter(page, act) {
+  await page.waitForFunction(() => window.linesSeen.length > 0, { timeout: 60000 });
+  const start = await page.evaluate(() => window.linesAtState.length);
+  const before = await page.$eval('#fen-now', (el) => el.value).catch(() => null);
+  await act();
+  await page.waitForFunction((n, fen) => window.linesAtState.slice(n)
+    .some((r) => r.fen !== fen || !/thinking|analysing/.test(r.engine)), { timeout: 30000 }, start, before);
+  const states = await page.evaluate((n) => window.linesAtState.slice(n), start);
+  const over = states.findIndex((r) => r.fen !== before || !/thinking|analysing/.test(r.engine));
+  return states.slice(0, over + 1).map(wrongLine).filter(Boolean);
+}
+
+// Positions the engine does not see to the end: its analysis runs on.
+const FEN_A = 'r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w - - 4 4';
+const FEN_B = 'rnbqkb1r/pp2pppp/3p1n2/8/3NP3/8/PPP2PPP/RNBQKB1R w - - 1 5';
 
 const PLAY_CASES = [
-  { what: 'the engine\'s move', start: { color: 'b', minutes: 1 }, act: null },
+  { what: 'the engine\'s move', start: { color: 'b', minutes: 1 },
+    act: (page) => page.waitForFunction(() => document.querySelectorAll('#moves .san').length === 1, { timeout: 60000 }) },
   { what: 'a resignation', start: { color: 'b', minutes: 3 }, act: (page) => page.click('#resign') },
   { what: 'a takeback', start: { color: 'w', minutes: 3 }, first: { from: 'e2', to: 'e4' }, act: (page) => page.click('#takeback') },
 ];
@@ -59,19 +85,14 @@ module.exports = (env) => {
             await statusIs(page, 'Your move.');
             await play(page, new Chess(), c.first);
           }
-          // The engine's move itself is the change when nothing else is done.
-          const line = c.act ? await lineAfter(page, () => c.act(page))
-            : await page.waitForFunction(() => window.linesSeen.length > 0, { timeout: 60000 })
-              .then(() => page.waitForFunction(() => document.querySelectorAll('#moves .san').length === 1, { timeout: 60000 }))
-              .then(() => page.evaluate(() => window.linesAtState[window.linesAtState.length - 1]));
-          assert.strictEqual(line, '', `the line shown after ${c.what}`);
+          assert.deepStrictEqual(await linesAfter(page, () => c.act(page)), [], `the lines shown after ${c.what}`);
         });
       }
       for (const c of ANALYSIS_CASES) {
         await t.test(`in analysis: ${c.what}`, async () => {
           await page.evaluate(() => { window.linesSeen.length = 0; });
           await importText(page, c.pgn || FEN_A);
-          assert.strictEqual(await lineAfter(page, () => c.act(page)), '', `the line shown after ${c.what}`);
+          assert.deepStrictEqual(await linesAfter(page, () => c.act(page)), [], `the lines shown after ${c.what}`);
         });
       }
     });
