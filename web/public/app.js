@@ -84,8 +84,14 @@ function takeState(msg) {
   resumedId = null;
   if (!linesTrue() || (info && info.fen !== state.fen)) info = null;
   if (!prev || prev.moves.length !== state.moves.length || prev.mode !== state.mode || prev.id !== state.id) localView = null;
-  // A game that comes back (a reload, a resume) is seen from the user's side.
-  if (state.play && (!prev || prev.id !== state.id)) orientation = COLOR[state.play.user];
+  // A game that comes back (a reload, a resume) is seen from the user's
+  // side, and the form shows its settings for the next game.
+  if (state.play && (!prev || prev.id !== state.id)) {
+    orientation = COLOR[state.play.user];
+    $('color').value = state.play.user;
+    if (state.play.base) $('base').value = String(state.play.base / 60000);
+    if (state.play.inc !== undefined) $('inc').value = String(state.play.inc / 1000);
+  }
   if (prev && !prev.result && state.result && $('games-box').open) send({ type: 'games' });
   render();
 }

@@ -98,29 +98,34 @@ module.exports = (env) => {
     });
   });
 
-  test('the status follows the engine: a dead engine is not thinking, and a finished game offers no restart or takeback',
-    { timeout: 60000 }, async () => {
-      await withPage(env.browser, { engine: fakeEngine('die', 2) }, async (page) => {
-        await newGame(page, { color: 'w', minutes: 1 });
-        await statusIs(page, 'Your move.');
-        const chess = new Chess();
-        await play(page, chess, { from: 'e2', to: 'e4' });
-        chess.move('e4');
-        await page.waitForFunction(() => document.querySelectorAll('#moves .san').length === 2);
-        chess.move((await page.$$eval('#moves .san', (els) => els.map((e) => e.textContent)))[1]);
-        await statusIs(page, 'Your move.');
-        await play(page, chess, { from: 'd2', to: 'd4' });
-        await page.waitForSelector('#restart', { visible: true, timeout: 20000 });
-        assert.notStrictEqual(await text(page, '#status'), 'Obrix is thinking…');
-        assert.ok(await visible(page, '#restart'), 'Restart is offered while the game waits for the engine');
+  // A dead engine and one that answers nothing, not even a ping.
+  const ENGINE_FAULTS = [{ mode: 'die', status: 'failed' }, { mode: 'freeze', status: 'hung' }];
+  for (const fault of ENGINE_FAULTS) {
+    test(`the status follows the engine (${fault.status}): not thinking, and a finished game offers no restart or takeback`,
+      { timeout: 60000 }, async () => {
+        await withPage(env.browser, { engine: fakeEngine(fault.mode, 2) }, async (page) => {
+          await newGame(page, { color: 'w', minutes: 1 });
+          await statusIs(page, 'Your move.');
+          const chess = new Chess();
+          await play(page, chess, { from: 'e2', to: 'e4' });
+          chess.move('e4');
+          await page.waitForFunction(() => document.querySelectorAll('#moves .san').length === 2);
+          chess.move((await page.$$eval('#moves .san', (els) => els.map((e) => e.textContent)))[1]);
+          await statusIs(page, 'Your move.');
+          await play(page, chess, { from: 'd2', to: 'd4' });
+          await page.waitForSelector('#restart', { visible: true, timeout: 20000 });
+          assert.strictEqual(await page.evaluate(() => document.body.dataset.engine), fault.status);
+          assert.notStrictEqual(await text(page, '#status'), 'Obrix is thinking…');
+          assert.strictEqual(await page.$$eval('.clock.running', (els) => els.length), 0, 'the clocks stand still');
 
-        await page.click('#resign');
-        await page.waitForFunction(() => document.body.dataset.result === '0-1');
-        assert.doesNotMatch(await text(page, '#engine-status'), /go on from this position/);
-        assert.ok(!(await visible(page, '#restart')), 'no restart after the end of the game');
-        assert.ok(await page.$eval('#takeback', (el) => el.disabled), 'no takeback in a finished game');
+          await page.click('#resign');
+          await page.waitForFunction(() => document.body.dataset.result === '0-1');
+          assert.doesNotMatch(await text(page, '#engine-status'), /go on from this position/);
+          assert.ok(!(await visible(page, '#restart')), 'no restart after the end of the game');
+          assert.ok(await page.$eval('#takeback', (el) => el.disabled), 'no takeback in a finished game');
+        });
       });
-    });
+  }
 
   test('the clocks show only in a game, and in analysis none is running', { timeout: 60000 }, async () => {
     await withPage(env.browser, {}, async (page) => {

@@ -10,6 +10,11 @@ const { Chess } = require('chess.js');
 const { startServer } = require('./helpers');
 const { openPage, play, newGame, statusIs, text, movesOnPage, checkBoard, shotsFolder } = require('./browser-helpers');
 
+async function shoot(page, file) {
+  await page.waitForFunction(() => !document.querySelector('cg-board piece.anim, cg-board piece.fading'));
+  await page.screenshot({ path: file });
+}
+
 const clockMs = (t) => {
   const [m, s] = t.split(':');
   return (Number(m) * 60 + Number(s)) * 1000;
@@ -44,7 +49,7 @@ module.exports = (env) => {
         await statusIs(page, 'Your move.');
         const before = { moves: await movesOnPage(page), you: clockMs(await text(page, '#clock-bottom .time')),
           obrix: clockMs(await text(page, '#clock-top .time')) };
-        await page.screenshot({ path: path.join(shotsFolder(), `${c.shot}-before.png`) });
+        await shoot(page, path.join(shotsFolder(), `${c.shot}-before.png`));
 
         await c.interrupt(page, ctx);
         await page.waitForFunction((n) => document.querySelectorAll('#moves .san').length === n
@@ -53,11 +58,13 @@ module.exports = (env) => {
         assert.deepStrictEqual(await movesOnPage(page), before.moves);
         chess = await checkBoard(page);
         assert.ok(await page.$('.cg-wrap.orientation-black'), 'seen from Black\'s side again');
+        assert.deepStrictEqual(await page.$$eval('#color, #base, #inc', (els) => els.map((e) => e.value)), ['b', '5', '2'],
+          'the form shows the game\'s settings');
         const you = clockMs(await text(page, '#clock-bottom .time'));
         const obrix = clockMs(await text(page, '#clock-top .time'));
         assert.strictEqual(obrix, before.obrix, 'the engine\'s clock is as it was');
         assert.ok(you <= before.you && you > before.you - 15000, `the user's clock goes on from ${before.you}: ${you}`);
-        await page.screenshot({ path: path.join(shotsFolder(), `${c.shot}-after.png`) });
+        await shoot(page, path.join(shotsFolder(), `${c.shot}-after.png`));
 
         // And the game goes on.
         const next = chess.moves({ verbose: true }).find((m) => m.from === 'g8');
