@@ -30,7 +30,6 @@ const board = new BoardView((uci) => send({ type: 'move', uci }));
 const connection = new Connection({
   onOpen: (id) => {
     reconnecting = null;
-    offlineAt = null;
     document.body.classList.remove('offline');
     resuming = id ? { id, held: null, timer: setTimeout(() => endResume(), 2000) } : null;
     resumedId = id;
@@ -80,6 +79,7 @@ function takeState(msg) {
   const prev = state;
   state = msg;
   stateAt = performance.now();
+  offlineAt = null; // the clocks count again from the server's figures
   storeGameId(state.id || null, prev ? prev.id : resumedId);
   resumedId = null;
   if (!linesTrue() || (info && info.fen !== state.fen)) info = null;

@@ -7,7 +7,7 @@
 const { test } = require('node:test');
 const assert = require('node:assert');
 const { Chess } = require('chess.js');
-const { play, newGame, importText, statusIs, boardOnPage, boardOf, visible, text, withPage } = require('./browser-helpers');
+const { play, newGame, importText, statusIs, boardOnPage, boardOf, visible, text, withPage, press } = require('./browser-helpers');
 
 // The arrows on the board as [from, to] squares, read back from the
 // drawing (white at the bottom: a square's centre is at file - 3.5, 3.5 - rank).
@@ -52,9 +52,11 @@ module.exports = (env) => {
       for (const arrows of await page.evaluate(() => window.arrowsAtState)) {
         assert.ok(!arrows.some(([from, to]) => from === 'f3' && to === 'h4'), `an arrow of the last position: ${arrows}`);
       }
-      await page.click('#engine-on');
+      await press(page, '#engine-on');
       await page.waitForFunction(() => document.getElementById('engine-on').checked === false
         && document.body.dataset.engine !== 'analysing');
+      // The board draws its shapes on the next frame.
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
       assert.deepStrictEqual(await arrowsOnPage(page), [], 'no arrow with the engine off');
     });
   });

@@ -8,7 +8,7 @@ const { test } = require('node:test');
 const assert = require('node:assert');
 const { Chess } = require('chess.js');
 const { startServer } = require('./helpers');
-const { openPage, play, newGame, importText, statusIs, boardOnPage, clickSquare, fakeEngine, visible, text, withPage } = require('./browser-helpers');
+const { openPage, play, newGame, importText, statusIs, boardOnPage, clickSquare, fakeEngine, visible, text, withPage, press } = require('./browser-helpers');
 
 // Records, at every state from the server (the page writes the mode on
 // the body for each), the engine line then shown with the engine's status
@@ -68,9 +68,9 @@ const PLAY_CASES = [
 ];
 const ANALYSIS_CASES = [
   { what: 'an import', act: (page) => importText(page, FEN_B) },
-  { what: 'a step back', pgn: '1. e4 e5 2. Nf3 Nc6', act: (page) => page.click('#prev') },
+  { what: 'a step back', pgn: '1. e4 e5 2. Nf3 Nc6', act: (page) => press(page, '#prev') },
   { what: 'a new game', act: (page) => newGame(page, { color: 'w', minutes: 5 }) },
-  { what: 'the engine turned off', act: (page) => page.click('#engine-on') },
+  { what: 'the engine turned off', act: (page) => press(page, '#engine-on') },
 ];
 
 module.exports = (env) => {

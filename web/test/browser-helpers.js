@@ -104,6 +104,11 @@ async function checkBoard(page) {
   return chess;
 }
 
+// Presses a control of the panel. The engine's lines and the messages above
+// the lower controls change their height as they come, so a click at where
+// a control stood a moment ago may miss it: the control is pressed itself.
+const press = (page, selector) => page.$eval(selector, (el) => el.click());
+
 // Sets the new-game form and starts the game.
 async function newGame(page, { color = 'w', minutes = 5, inc = 0, fen = '' } = {}) {
   await page.select('#color', color);
@@ -115,7 +120,7 @@ async function newGame(page, { color = 'w', minutes = 5, inc = 0, fen = '' } = {
 
 async function importText(page, text) {
   await page.$eval('#import-text', (el, v) => { el.value = v; el.closest('details').open = true; }, text);
-  await page.click('#import');
+  await press(page, '#import');
 }
 
 const text = (page, selector) => page.$eval(selector, (el) => el.textContent);
@@ -162,3 +167,4 @@ async function withPage(browser, { args = [], engine, viewport } = {}, fn) {
 }
 
 module.exports.withPage = withPage;
+module.exports.press = press;

@@ -6,7 +6,7 @@
 const { test } = require('node:test');
 const assert = require('node:assert');
 const { Chess } = require('chess.js');
-const { play, newGame, importText, statusIs, visible, text, movesOnPage, withPage } = require('./browser-helpers');
+const { play, newGame, importText, statusIs, visible, text, movesOnPage, withPage, press } = require('./browser-helpers');
 
 // White walks into a known trap: 6. Rf1?? allows a mate in two.
 const TRAP = '1. e4 e5 2. Nf3 Nc6 3. Bc4 Nd4 4. Nxe5 Qg5 5. Nxf7 Qxg2 6. Rf1 Qxe4+ 7. Be2 Nf3#';
@@ -22,17 +22,17 @@ module.exports = (env) => {
 
       // A long review is stopped: the page shows it ran and where it stood.
       await setSeconds(page, 5);
-      await page.click('#review');
+      await press(page, '#review');
       await page.waitForSelector('#review-stop', { visible: true });
       assert.ok(await visible(page, '#review-progress'), 'a progress bar while it runs');
       assert.ok(await page.$eval('#review', (el) => el.disabled), 'no second review while one runs');
-      await page.click('#review-stop');
+      await press(page, '#review-stop');
       await page.waitForFunction(() => document.body.dataset.review === 'stopped', { timeout: 20000 });
       assert.ok(!(await visible(page, '#review-stop')));
 
       const started = Date.now();
       await setSeconds(page, 0.2);
-      await page.click('#review');
+      await press(page, '#review');
       await page.waitForFunction(() => document.body.dataset.review === 'done', { timeout: 60000 });
       console.log(`review of ${PLIES} plies at 0.2 s a position: ${Date.now() - started} ms`);
       assert.strictEqual(await page.$eval('#review-progress', (el) => el.value / el.max), 1);
@@ -81,19 +81,19 @@ module.exports = (env) => {
       // A new game, so that the saved one is opened, not the one on the board.
       await newGame(page, { color: 'b', minutes: 5 });
       await page.waitForFunction(() => document.body.dataset.mode === 'play' && document.body.dataset.result === '');
-      await page.click('#games-box summary');
+      await press(page, '#games-box summary');
       await page.waitForSelector('#games li[data-id]');
       const entry = await page.$eval('#games li[data-id]', (el) => el.textContent);
       assert.match(entry, /You – Obrix, 0-1 \(White resigned\), 2 plies/);
 
-      await page.click('#games li[data-id] button.pgn');
+      await press(page, '#games li[data-id] button.pgn');
       await page.waitForFunction(() => document.getElementById('pgn').value !== '');
       const pgn = new Chess();
       pgn.loadPgn(await page.$eval('#pgn', (el) => el.value));
       assert.deepStrictEqual(pgn.history(), played);
       assert.strictEqual(pgn.getHeaders().Result, '0-1');
 
-      await page.click('#games li[data-id] button.open');
+      await press(page, '#games li[data-id] button.open');
       await page.waitForFunction(() => document.body.dataset.mode === 'analysis');
       assert.deepStrictEqual(await movesOnPage(page), played);
       assert.strictEqual(await page.evaluate(() => document.body.dataset.result), '0-1');
