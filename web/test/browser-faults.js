@@ -114,8 +114,8 @@ module.exports = (env) => {
           await statusIs(page, 'Your move.');
           await play(page, chess, { from: 'd2', to: 'd4' });
           await page.waitForSelector('#restart', { visible: true, timeout: 20000 });
-          assert.strictEqual(await page.evaluate(() => document.body.dataset.engine), fault.status);
           assert.notStrictEqual(await text(page, '#status'), 'Obrix is thinking…');
+          assert.strictEqual(await page.evaluate(() => document.body.dataset.engine), fault.status);
           assert.strictEqual(await page.$$eval('.clock.running', (els) => els.length), 0, 'the clocks stand still');
 
           await page.click('#resign');
