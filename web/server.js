@@ -7,7 +7,9 @@ const fs = require('fs');
 const http = require('http');
 const path = require('path');
 const { WebSocketServer } = require('ws');
-const { Session, EnginePool } = require('./lib/session');
+const { Session } = require('./lib/session');
+const { EnginePool, plural } = require('./lib/engine-driver');
+const { Store, defaultDir } = require('./lib/store');
 
 const HERE = __dirname;
 const PUBLIC = path.join(HERE, 'public');
@@ -30,12 +32,14 @@ const USAGE = `Usage: node server.js [options]
   --max-engines N     engine processes at once, one per open page (default 2)
   --idle-timeout S    end a page's engine after S seconds without activity (default 600)
   --stop-timeout S    a search that does not end S seconds after "stop" is a fault (default 5)
+  --hang-timeout S    a searching engine that does not answer "isready" within S seconds has hung (default 3)
+  --data DIR          folder of the saved games (default obrix-web in the user's data directory)
   --log FILE          append every line to and from the engines to FILE
 `;
 
 function parseArgs(argv) {
   const o = { port: 8080, host: '127.0.0.1', engine: path.join(HERE, '..', 'build', 'engine', 'obrix'),
-    maxEngines: 2, idleS: 600, stopS: 5 };
+    maxEngines: 2, idleS: 600, stopS: 5, hangS: 3, data: defaultDir() };
   const int = (flag, v, min, max) => {
     const n = Number(v);
     if (!Number.isInteger(n) || n < min || n > max) throw new Error(`${flag} takes a whole number from ${min} to ${max}`);
@@ -50,6 +54,8 @@ function parseArgs(argv) {
     else if (flag === '--max-engines') o.maxEngines = int(flag, v, 1, 64);
     else if (flag === '--idle-timeout') o.idleS = int(flag, v, 1, 86400);
     else if (flag === '--stop-timeout') o.stopS = int(flag, v, 1, 600);
+    else if (flag === '--hang-timeout') o.hangS = int(flag, v, 1, 600);
+    else if (flag === '--data' && v) o.data = path.resolve(v);
     else if (flag === '--log' && v) o.log = path.resolve(v);
     else throw new Error(flag === '--help' ? '' : `unknown or incomplete option ${flag}`);
   }
@@ -67,13 +73,26 @@ function staticFile(urlPath) {
   return file.startsWith(PUBLIC + path.sep) ? file : null;
 }
 
+// GET and HEAD (the headers alone) of the page's files. The board has no
+// icon of its own: a browser's request for one gets an empty answer.
 function serveStatic(req, res) {
   const url = new URL(req.url, 'http://localhost');
-  const file = req.method === 'GET' ? staticFile(url.pathname) : null;
+  const head = req.method === 'HEAD';
+  if ((req.method === 'GET' || head) && url.pathname === '/favicon.ico') {
+    res.writeHead(204, { 'Cache-Control': 'max-age=86400' });
+    res.end();
+    return;
+  }
+  const file = req.method === 'GET' || head ? staticFile(url.pathname) : null;
   fs.stat(file || PUBLIC, (err, st) => {
     if (!file || err || !st.isFile()) {
       res.writeHead(404, { 'Content-Type': 'text/plain' });
       res.end('Not found\n');
+      return;
+    }
+    if (head) {
+      res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Content-Length': st.size });
+      res.end();
       return;
     }
     res.writeHead(200, {
@@ -97,20 +116,32 @@ function allowed(req, host) {
 }
 
 function start(o) {
-  const pool = new EnginePool(o.maxEngines);
+  let store;
+  try { store = new Store(o.data); } catch (err) {
+    return Promise.reject(new Error(`cannot use ${o.data} for the saved games: ${err.message}`));
+  }
+  const hub = { pool: new EnginePool(o.maxEngines), store, attached: new Map() };
   const sessions = new Set();
   const logFile = o.log ? fs.openSync(o.log, 'a') : null;
   const log = logFile === null ? null : (line) => fs.writeSync(logFile, `${line}\n`);
   const server = http.createServer(serveStatic);
   const MAX_MESSAGE = 64 * 1024;
+  let lastSocketError = 0;
   // Larger frames than this close the socket; below it, over-long messages
   // are dropped one by one with a message.
   const wss = new WebSocketServer({ server, path: '/socket', maxPayload: 1024 * 1024,
     verifyClient: ({ req }) => allowed(req, o.host) });
   wss.on('connection', (ws) => {
     const send = (msg) => { if (ws.readyState === ws.OPEN) ws.send(JSON.stringify(msg)); };
-    const session = new Session(send, pool, { enginePath: o.engine, idleMs: o.idleS * 1000, stopMs: o.stopS * 1000, startupMs: 10000, log });
+    const session = new Session(send, hub, { enginePath: o.engine, idleMs: o.idleS * 1000, stopMs: o.stopS * 1000,
+      hangMs: o.hangS * 1000, startupMs: 10000, log });
     sessions.add(session);
+    // A frame over the payload limit (or any other protocol fault) ends this
+    // socket only; the error is its own, not the server's.
+    ws.on('error', (err) => {
+      if (Date.now() - lastSocketError > 10000) console.error(`web board: a page's socket was closed: ${err.message}`);
+      lastSocketError = Date.now();
+    });
     ws.on('message', (data) => {
       if (data.length > MAX_MESSAGE) {
         send({ type: 'error', message: `A message of ${data.length} bytes was dropped: the limit is ${MAX_MESSAGE}.` });
@@ -129,7 +160,7 @@ function start(o) {
   });
 
   // Whatever ends this process, no engine outlives it.
-  process.on('exit', () => sessions.forEach((s) => s.engine && s.engine.kill()));
+  process.on('exit', () => sessions.forEach((s) => s.driver.engine && s.driver.engine.kill()));
   const close = async () => {
     wss.clients.forEach((c) => c.terminate());
     await Promise.all([...sessions].map((s) => s.close()));
@@ -137,7 +168,7 @@ function start(o) {
     server.closeAllConnections();
   };
   return new Promise((resolve, reject) => {
-    server.once('error', reject);
+    server.once('error', (err) => reject(new Error(`cannot listen on ${o.host}:${o.port}: ${err.message}`)));
     server.listen(o.port, o.host, () => resolve({ server, close, port: server.address().port }));
   });
 }
@@ -155,11 +186,11 @@ async function main() {
   }
   let app;
   try { app = await start(o); } catch (err) {
-    console.error(`web board: cannot listen on ${o.host}:${o.port}: ${err.message}`);
+    console.error(`web board: ${err.message}`);
     process.exit(1);
   }
   const host = o.host.includes(':') ? `[${o.host}]` : o.host;
-  console.log(`Obrix web board: http://${host}:${app.port}/`);
+  console.log(`Obrix web board: http://${host}:${app.port}/ (games kept in ${o.data}, ${plural(o.maxEngines, 'engine', 'engines')} at most)`);
   let ending = false;
   const end = () => {
     if (ending) return;

@@ -5,24 +5,25 @@
 'use strict';
 
 const { Chess, validateFen } = require('chess.js');
+const { Refused } = require('./refused');
 
 const UCI_MOVE = /^[a-h][1-8][a-h][1-8][qrbn]?$/;
 const MAX_PLIES = 1000;
 
 // A FEN typed by the user, checked and with castling and en passant cleared.
-// Throws an Error whose message can be shown as it stands.
+// Refuses it with a message that can be shown as it stands.
 function setUpFen(text) {
-  if (typeof text !== 'string' || text.length > 100) throw new Error('A FEN must be a line of text of at most 100 characters.');
+  if (typeof text !== 'string' || text.length > 100) throw new Refused('A FEN must be a line of text of at most 100 characters.');
   const fields = text.trim().split(/\s+/);
-  if (fields.length !== 6) throw new Error('A FEN needs all six fields (placement, side, castling, en passant, two counters).');
+  if (fields.length !== 6) throw new Refused('A FEN needs all six fields (placement, side, castling, en passant, two counters).');
   const check = validateFen(fields.join(' '));
-  if (!check.ok) throw new Error(check.error);
-  if (Number(fields[4]) > 9999 || Number(fields[5]) > 9999) throw new Error('The FEN\'s move counters must be at most 9999.');
+  if (!check.ok) throw new Refused(check.error);
+  if (Number(fields[4]) > 9999 || Number(fields[5]) > 9999) throw new Refused('The FEN\'s move counters must be at most 9999.');
   const fen = [fields[0], fields[1], '-', '-', fields[4], fields[5]].join(' ');
   const chess = new Chess(fen);
   const other = fields[1] === 'w' ? 'b' : 'w';
   const king = chess.findPiece({ type: 'k', color: other })[0];
-  if (chess.isAttacked(king, fields[1])) throw new Error('In this FEN the side not to move is in check.');
+  if (chess.isAttacked(king, fields[1])) throw new Refused('In this FEN the side not to move is in check.');
   return { fen, cleared: fields[2] !== '-' || fields[3] !== '-' };
 }
 
@@ -37,10 +38,10 @@ function replay(startFen, moves, plies = moves.length) {
 // chess.js move or throws with a message for the page.
 function legalMove(chess, uci) {
   if (typeof uci !== 'string' || !UCI_MOVE.test(uci)) {
-    throw new Error('A move must be given as from and to squares, like e2e4 or e7e8q.');
+    throw new Refused('A move must be given as from and to squares, like e2e4 or e7e8q.');
   }
   const legal = chess.moves({ verbose: true }).find((m) => m.lan === uci);
-  if (!legal) throw new Error(`${uci} is not a legal move here.`);
+  if (!legal) throw new Refused(`${uci} is not a legal move here.`);
   return legal;
 }
 
@@ -80,56 +81,4 @@ function pvSan(chess, pv) {
   return san;
 }
 
-function clockText(ms) {
-  const s = Math.max(0, Math.round(ms / 1000));
-  const pad = (n) => String(n).padStart(2, '0');
-  return `${Math.floor(s / 3600)}:${pad(Math.floor(s / 60) % 60)}:${pad(s % 60)}`;
-}
-
-function evalText(e) {
-  return e.mate !== undefined ? `#${e.mate}` : (e.cp / 100).toFixed(2);
-}
-
-// PGN with a [%clk] and [%eval] comment on every move that has them.
-function toPgn(game, headers) {
-  const chess = new Chess(game.startFen || undefined);
-  for (const [k, v] of Object.entries(headers)) chess.setHeader(k, v);
-  if (game.startFen) {
-    chess.setHeader('SetUp', '1');
-    chess.setHeader('FEN', game.startFen);
-  }
-  for (const m of game.moves) {
-    chess.move(m.uci);
-    const parts = [];
-    if (m.clock !== undefined) parts.push(`[%clk ${clockText(m.clock)}]`);
-    if (m.eval) parts.push(`[%eval ${evalText(m.eval)}]`);
-    if (parts.length) chess.setComment(parts.join(' '));
-  }
-  chess.setHeader('Result', game.result || '*');
-  return chess.pgn();
-}
-
-// A PGN or a FEN pasted into the page: the start position (cleared as
-// above) and the moves. Throws with a message for the page.
-function importText(text) {
-  if (typeof text !== 'string' || text.trim() === '') throw new Error('Paste a PGN or a FEN to import.');
-  if (/^[1-8pnbrqkPNBRQK/]+ [wb] /.test(text.trim())) return { ...setUpFen(text), moves: [] };
-  const pgn = new Chess();
-  try { pgn.loadPgn(text); } catch (err) { throw new Error(`This PGN cannot be read: ${err.message}`); }
-  const headers = pgn.getHeaders();
-  let start = { fen: null, cleared: false };
-  if (headers.FEN) start = setUpFen(headers.FEN);
-  const chess = new Chess(start.fen || undefined);
-  const moves = [];
-  for (const m of pgn.history({ verbose: true })) {
-    let played;
-    try { played = chess.move(m.lan); } catch {
-      throw new Error(`${m.san} cannot be played once castling and en passant are cleared from the PGN's FEN.`);
-    }
-    moves.push({ uci: played.lan, san: played.san });
-  }
-  if (moves.length > MAX_PLIES) throw new Error(`A game of more than ${MAX_PLIES} plies is too long to import.`);
-  return { ...start, moves };
-}
-
-module.exports = { setUpFen, replay, legalMove, outcome, flagFall, whiteScore, pvSan, toPgn, importText, MAX_PLIES };
+module.exports = { setUpFen, replay, legalMove, outcome, flagFall, whiteScore, pvSan, MAX_PLIES };

@@ -1,24 +1,22 @@
-// One open page: its game, its clocks and its engine process. The page only
-// sends intentions (a move, a clock, a position to import); every line the
-// engine gets is built here from moves chess.js accepted and numbers checked
+// One open page. It routes the page's requests to the game record, the
+// clocks, the engine driver, the review and the store; every line the
+// engine gets is built from moves chess.js accepted and numbers checked
 // against their ranges.
 'use strict';
 
-const { Engine } = require('./engine');
 const rules = require('./rules');
+const { Refused } = require('./refused');
+const { Play } = require('./play');
+const { GameRecord, importText, SIDE_NAME } = require('./game-record');
+const { EngineDriver, Waiting } = require('./engine-driver');
+const { Review } = require('./review');
+const { Store } = require('./store');
 
-const SIDE_NAME = { w: 'White', b: 'Black' };
-const other = (side) => (side === 'w' ? 'b' : 'w');
-
-// A mistake of the page or the user: its message is shown as it stands.
-class Refused extends Error {}
-
-// Counts the engine processes of all pages against the cap.
-class EnginePool {
-  constructor(max) { this.max = max; this.count = 0; }
-  take() { if (this.count >= this.max) return false; this.count++; return true; }
-  give() { this.count--; }
-}
+// A page may have this many requests waiting; more are refused at once, so
+// a flood costs the others nothing and its own queue stays short.
+const MAX_PENDING = 32;
+// Requests that leave a running review alone; the others stop it first.
+const BESIDE_REVIEW = new Set(['state', 'export', 'games', 'review', 'review-stop']);
 
 function seconds(value, min, max, what) {
   if (typeof value !== 'number' || !Number.isFinite(value) || value < min || value > max) {
@@ -28,21 +26,33 @@ function seconds(value, min, max, what) {
 }
 
 class Session {
-  constructor(send, pool, opts) {
+  // `hub` is what all pages share: the engine pool, the store and the map
+  // of game ids to the page that has the game open.
+  constructor(send, hub, opts) {
     this.sendJson = send;
-    this.pool = pool;
-    this.opts = opts; // enginePath, idleMs, stopMs, startupMs, log (optional)
+    this.hub = hub;
+    this.opts = opts; // enginePath, idleMs, stopMs, hangMs, startupMs, log (optional)
     this.mode = 'idle';
-    this.game = { startFen: null, cleared: false, moves: [], result: null, reason: null, players: { w: '?', b: '?' } };
-    this.play = null;
+    this.game = new GameRecord();
+    this.stored = false; // the game has a file of its own
+    this.unsaved = false; // its last save failed
+    this.play = null; // a game against the engine
     this.view = 0;
     this.analysisOn = true;
     this.analysisEnd = null;
-    this.engine = null;
-    this.status = 'off';
-    this.message = '';
-    this.search = null;
+    this.review = null;
+    this.driver = new EngineDriver(hub.pool, opts);
+    this.driver.on('change', () => this.sendState());
+    this.driver.on('fault', () => this.engineFailed());
+    this.driver.on('free', () => this.enqueue(() => this.resumeEngine()));
+    this.driver.on('info', (s, info) => this.onInfo(s, info));
+    this.driver.on('bestmove', (s, move) => {
+      if (s.kind === 'play') this.enginePlayed(s, move);
+      else if (s.kind === 'analysis') this.analysisEnded(s, move);
+    });
     this.chain = Promise.resolve();
+    this.pending = 0;
+    this.faults = { at: 0, quiet: 0 };
     this.lastActivity = Date.now();
     this.idleTimer = setInterval(() => this.enqueue(() => this.checkIdle()), Math.min(opts.idleMs, 30000));
   }
@@ -51,15 +61,30 @@ class Session {
   // the game or talk to the engine at the same time.
   enqueue(task) {
     this.chain = this.chain.then(task).catch((err) => {
-      if (!(err instanceof Refused)) console.error(err);
+      if (err instanceof Waiting) return; // the state says so
+      if (!(err instanceof Refused)) this.logFault(err);
       this.sendJson({ type: 'error', message: err.message });
     });
     return this.chain;
   }
 
+  // A fault of the server itself; at most one in ten seconds is written out.
+  logFault(err) {
+    const now = Date.now();
+    if (now - this.faults.at < 10000) { this.faults.quiet++; return; }
+    const quiet = this.faults.quiet ? ` (${this.faults.quiet} more since the last one not shown)` : '';
+    this.faults = { at: now, quiet: 0 };
+    console.error(`web board: ${err.stack || err}${quiet}`);
+  }
+
   handle(msg) {
     this.lastActivity = Date.now();
+    if (this.pending >= MAX_PENDING) {
+      this.sendJson({ type: 'error', message: 'Too many requests at once: this one was dropped.' });
+      return this.chain;
+    }
     const handlers = {
+      resume: () => this.resume(msg.id),
       new: () => this.newGame(msg),
       move: () => (this.mode === 'analysis' ? this.analysisMove(msg.uci) : this.userMove(msg.uci)),
       resign: () => this.resign(),
@@ -69,148 +94,176 @@ class Session {
       engine: () => this.setAnalysis(msg.on),
       import: () => this.importGame(msg.text),
       restart: () => this.restart(),
-      export: () => this.exportPgn(),
+      export: () => this.exportPgn(msg.id),
+      games: () => this.listGames(),
+      open: () => this.open(msg.id),
+      review: () => this.startReview(msg.seconds),
+      'review-stop': () => this.stopReview(),
       state: () => this.sendState(),
     };
-    const handler = typeof msg.type === 'string' && Object.hasOwn(handlers, msg.type) ? handlers[msg.type] : null;
-    if (!handler) return this.enqueue(() => { throw new Refused('Unknown request.'); });
-    return this.enqueue(handler);
+    const known = typeof msg.type === 'string' && Object.hasOwn(handlers, msg.type);
+    const handler = known ? handlers[msg.type] : () => { throw new Refused('Unknown request.'); };
+    this.pending++;
+    return this.enqueue(async () => {
+      this.pending--;
+      if (known && !BESIDE_REVIEW.has(msg.type)) await this.stopReview();
+      return handler();
+    });
   }
 
-  position(plies) { return rules.replay(this.game.startFen, this.game.moves, plies); }
+  position(plies) { return this.game.position(plies); }
 
-  // --- the engine process -------------------------------------------------
+  // --- the stored game -----------------------------------------------------
 
-  async ensureEngine() {
-    if (this.engine) return this.engine;
-    if (!this.pool.take()) {
-      this.setStatus('off', `The server already runs ${this.pool.max} engines, its limit: close another page `
-        + 'of the board (or start the server with a higher --max-engines) and try again.');
-      throw new Refused(this.message);
-    }
-    const engine = new Engine(this.opts.enginePath, { startupMs: this.opts.startupMs });
-    this.engine = engine;
-    engine.on('gone', () => this.pool.give());
-    engine.on('exit', (info) => this.engineExited(engine, info));
-    engine.on('info', (info) => this.onInfo(engine, info));
-    engine.on('bestmove', (move) => this.onBestmove(engine, move));
-    if (this.opts.log) {
-      engine.on('sent', (line) => this.opts.log(`${engine.proc.pid} > ${line}`));
-      engine.on('line', (line) => this.opts.log(`${engine.proc.pid} < ${line}`));
-    }
-    this.setStatus('starting', 'Starting the engine…');
+  // A game that cannot be written (a full disk) goes on in memory; the
+  // page is told once, the log at most every ten seconds.
+  save() {
+    if (!this.stored) return;
+    const p = this.play;
     try {
-      await engine.start();
+      this.hub.store.save({
+        version: 1, id: this.game.id, updated: Date.now(), mode: this.mode, view: this.view, analysisOn: this.analysisOn,
+        game: this.game.toJSON(), play: p ? p.toJSON() : null,
+      });
+      this.unsaved = false;
     } catch (err) {
-      if (this.engine === engine) this.fault(`The engine did not start: ${err.message}.`);
-      throw new Refused(this.message);
-    }
-    this.setStatus('ready', '');
-    return engine;
-  }
-
-  engineExited(engine, { code, signal, error, last }) {
-    if (engine !== this.engine) return;
-    const how = error || (signal ? `killed by signal ${signal}` : `exit code ${code}`);
-    this.fault(`The engine stopped (${how})${last ? `; its last line was "${last}"` : ''}.`);
-  }
-
-  // The engine died, hung or misbehaved: it is ended, the clocks stop and
-  // the game waits for a restart from the same position.
-  fault(message) {
-    const engine = this.engine;
-    this.engine = null;
-    if (engine) engine.kill();
-    this.endSearch();
-    this.pauseClocks();
-    this.setStatus('failed', `${message} Your moves are kept: restart the engine to go on from this position.`);
-  }
-
-  setStatus(status, message) {
-    this.status = status;
-    this.message = message;
-    this.sendState();
-  }
-
-  startSearch(kind, chess, ply) {
-    let resolve;
-    const done = new Promise((r) => { resolve = r; });
-    this.search = { kind, chess, ply, resolve, done, cancelled: false, stopping: false, lastScore: null, watchdog: null };
-  }
-
-  endSearch() {
-    const s = this.search;
-    if (!s) return null;
-    this.search = null;
-    clearTimeout(s.watchdog);
-    s.resolve();
-    return s;
-  }
-
-  // Stops the running search, if any, and waits for its bestmove. A search
-  // that ended by itself (a mate found) is already gone, so no stray stop.
-  async cancelSearch() {
-    const s = this.search;
-    if (!s) return;
-    s.cancelled = true;
-    if (!s.stopping) {
-      s.stopping = true;
-      this.engine.send('stop');
-      const secs = this.opts.stopMs / 1000;
-      s.watchdog = setTimeout(() => this.fault(`The engine did not answer "stop" within ${secs} s and was ended.`), this.opts.stopMs);
-    }
-    await s.done;
-  }
-
-  onInfo(engine, info) {
-    const s = this.search;
-    if (engine !== this.engine || !s || s.cancelled) return;
-    const score = rules.whiteScore(info.score, s.chess.turn());
-    s.lastScore = score;
-    if (s.kind === 'analysis' && s.ply > 0) this.game.moves[s.ply - 1].eval = score;
-    this.sendJson({ type: 'info', ply: s.ply, depth: info.depth, seldepth: info.seldepth, score,
-      nodes: info.nodes, nps: info.nps, time: info.time, pv: rules.pvSan(s.chess, info.pv) });
-  }
-
-  onBestmove(engine, move) {
-    if (engine !== this.engine) return;
-    const s = this.endSearch();
-    if (!s) return;
-    if (s.cancelled) {
-      this.setStatus('ready', '');
-    } else if (s.kind === 'play') {
-      this.enginePlayed(s, move);
-    } else {
-      this.analysisEnded(s, move);
+      this.logFault(err);
+      if (!this.unsaved) this.sendJson({ type: 'error', message: `The game could not be saved: ${err.message}` });
+      this.unsaved = true;
     }
   }
+
+  // From now on the game is kept on disk under an id of its own, and this
+  // page is the one that has it open.
+  keep() {
+    if (!this.stored) {
+      this.game.id = Store.newId();
+      this.stored = true;
+    }
+    const other = this.hub.attached.get(this.game.id);
+    if (other && other !== this) other.detach();
+    this.hub.attached.set(this.game.id, this);
+  }
+
+  release() {
+    if (this.stored && this.hub.attached.get(this.game.id) === this) this.hub.attached.delete(this.game.id);
+  }
+
+  // The page turns to another game: the one it had is saved as it stands,
+  // a game in play as left unfinished.
+  async leave() {
+    await this.driver.cancel();
+    this.stopClocks();
+    if (this.mode === 'play' && !this.game.result) this.game.finish({ result: '*', reason: 'game left unfinished' });
+    this.save();
+    this.release();
+    this.stored = false;
+    this.analysisEnd = null;
+  }
+
+  // Another page took this game over.
+  detach() {
+    this.stopClocks();
+    this.save();
+    this.stored = false;
+    this.game = new GameRecord();
+    this.play = null;
+    this.mode = 'idle';
+    this.driver.end('off', 'This game was opened in another page.').catch(() => {});
+  }
+
+  load(doc) {
+    this.game = new GameRecord(doc.game);
+    this.play = doc.play ? Play.fromJSON(doc.play) : null;
+    this.mode = doc.mode === 'play' ? 'play' : 'analysis';
+    this.view = Math.min(Number.isInteger(doc.view) ? doc.view : this.game.moves.length, this.game.moves.length);
+    this.analysisOn = doc.analysisOn !== false;
+    this.stored = true;
+    this.keep();
+  }
+
+  // A page that comes back takes up its game where it stood: its clock
+  // runs again, or the engine is asked again for its move.
+  async resume(id) {
+    const doc = this.hub.store.load(id);
+    if (!doc) {
+      if (this.stored && this.game.id === id) return this.sendState();
+      this.mode = 'idle';
+      this.game = new GameRecord();
+      this.play = null;
+      return this.sendState(); // id null: the page forgets it
+    }
+    if (this.stored && this.game.id === id) return this.sendState(); // it is here already
+    await this.leave();
+    this.load(doc);
+    return this.resumeEngine();
+  }
+
+  // Goes on with whatever the game waits for.
+  resumeEngine() {
+    if (this.mode === 'play' && !this.game.result) return this.resumePlay();
+    if (this.mode === 'analysis') return this.analyse();
+    return this.sendState();
+  }
+
+  async open(id) {
+    const doc = this.hub.store.load(id);
+    if (!doc) throw new Refused('There is no saved game with this id.');
+    if (doc.mode === 'play' && !doc.game.result) return this.resume(id); // still in play: it goes on
+    await this.leave();
+    this.load({ ...doc, mode: 'analysis', view: doc.game.moves.length, play: null });
+    return this.analyse();
+  }
+
+  listGames() {
+    const games = this.hub.store.list((d) => d.game.result || d.game.review).map(({ id, updated, game }) => ({
+      id, white: game.players.w, black: game.players.b, result: game.result, reason: game.reason, date: game.date,
+      plies: game.moves.length, updated,
+    }));
+    this.sendJson({ type: 'games', games });
+  }
+
+  // --- the engine ----------------------------------------------------------
 
   async checkIdle() {
-    if (!this.engine || (this.search && this.search.kind === 'play')) return;
+    const s = this.driver.search;
+    if (!this.driver.engine || (s && s.kind === 'play') || (this.review && this.review.running)) return;
     if (Date.now() - this.lastActivity < this.opts.idleMs) return;
-    await this.cancelSearch();
-    const engine = this.engine;
-    this.engine = null;
-    if (engine) await engine.stopProcess();
-    this.setStatus('off', `The engine was ended after ${Math.round(this.opts.idleMs / 1000)} s without activity on this page; `
+    await this.driver.cancel();
+    await this.driver.end('off', `The engine was ended after ${Math.round(this.opts.idleMs / 1000)} s without activity on this page; `
       + 'it starts again when it is needed.');
   }
 
+  engineFailed() {
+    this.stopClocks();
+    if (this.review) this.review.finish();
+    // A game that is over has no position to go on from.
+    if (this.mode === 'play' && this.game.result) {
+      this.driver.status = 'off';
+      this.driver.message = 'The engine has stopped; it starts again when the analysis needs it.';
+    }
+  }
+
   async restart() {
-    if (this.engine) throw new Refused('The engine is running.');
-    await this.ensureEngine();
-    if (this.mode === 'analysis') return this.analyse();
-    if (this.mode === 'play' && !this.game.result) return this.resumePlay();
-    return undefined;
+    if (this.driver.engine) throw new Refused('The engine is running.');
+    await this.driver.ensure();
+    return this.resumeEngine();
   }
 
   async close() {
     clearInterval(this.idleTimer);
-    this.pauseClocks();
-    const engine = this.engine;
-    this.engine = null;
-    this.endSearch();
-    if (engine) await engine.stopProcess();
+    if (this.review) this.review.finish();
+    this.stopClocks();
+    this.save();
+    this.release();
+    await this.driver.end(null);
+  }
+
+  onInfo(s, info) {
+    if (s.kind === 'review') return;
+    if (s.kind === 'analysis' && s.ply > 0) this.game.moves[s.ply - 1].eval = s.lastScore;
+    this.sendJson({ type: 'info', fen: s.chess.fen(), ply: s.ply, depth: info.depth, seldepth: info.seldepth, score: s.lastScore,
+      nodes: info.nodes, nps: info.nps, time: info.time, pv: rules.pvSan(s.chess, info.pv), bestUci: info.pv[0] || null });
   }
 
   // --- playing -------------------------------------------------------------
@@ -220,18 +273,20 @@ class Session {
     const baseMs = seconds(base, 1, 10800, 'The base time');
     const incMs = seconds(inc, 0, 600, 'The increment');
     const start = fen ? rules.setUpFen(fen) : { fen: null, cleared: false };
-    await this.cancelSearch();
-    this.pauseClocks();
     const players = color === 'w' ? { w: 'You', b: 'Obrix' } : { w: 'Obrix', b: 'You' };
-    this.game = { startFen: start.fen, cleared: start.cleared, moves: [], result: null, reason: null, players };
-    this.play = { user: color, baseMs, incMs, clocks: { w: baseMs, b: baseMs }, turnStart: null, timer: null };
+    const game = new GameRecord({ startFen: start.fen, cleared: start.cleared, players, timeControl: { baseMs, incMs } });
+    // A game over at its first position needs no engine; any other is
+    // refused before it starts when no engine can be had.
+    const over = game.settle();
+    if (!over) await this.driver.ensure({ wait: false });
+    await this.leave();
+    this.game = game;
+    this.play = Play.start(color, baseMs, incMs);
     this.mode = 'play';
     this.view = 0;
-    this.analysisEnd = null;
-    const engine = await this.ensureEngine();
-    engine.send('ucinewgame');
-    engine.send('isready');
-    await engine.waitFor((l) => l === 'readyok', this.opts.startupMs, 'readyok');
+    this.keep();
+    if (over) return this.sendState();
+    await this.driver.newGame();
     return this.resumePlay();
   }
 
@@ -241,71 +296,36 @@ class Session {
   }
 
   startClock() {
-    const p = this.play;
-    const side = this.position().turn();
-    p.turnStart = Date.now();
-    clearTimeout(p.timer);
-    p.timer = setTimeout(() => this.enqueue(() => this.flag(side)), p.clocks[side] + 1);
+    this.play.run(this.position().turn(), (side) => this.enqueue(() => this.flag(side)));
     this.sendState();
   }
 
-  // Charges the side to move for the time it has used so far.
-  chargeClock(side) {
-    const p = this.play;
-    clearTimeout(p.timer);
-    if (p.turnStart !== null) p.clocks[side] -= Date.now() - p.turnStart;
-    p.turnStart = null;
-    return p.clocks[side] >= 0;
-  }
-
-  pauseClocks() {
-    const p = this.play;
-    if (!p || p.turnStart === null) return;
-    const side = this.position().turn();
-    // An aborted search costs the engine nothing; the user's thinking counts.
-    if (side === p.user) this.chargeClock(side);
-    else { clearTimeout(p.timer); p.turnStart = null; }
-    p.clocks[side] = Math.max(0, p.clocks[side]);
-  }
+  stopClocks() { if (this.play) this.play.pause(); }
 
   async engineMove() {
-    const engine = await this.ensureEngine();
-    const chess = this.position();
-    engine.position(this.game.startFen, this.game.moves.map((m) => m.uci));
-    this.startSearch('play', chess, this.game.moves.length);
-    engine.go(this.play.clocks.w, this.play.clocks.b, this.play.incMs);
-    this.status = 'thinking';
-    this.message = '';
+    await this.driver.start('play', this.position(), this.game.moves.length, this.game.startFen,
+      this.game.moves.map((m) => m.uci), this.play.go());
     this.startClock();
   }
 
   enginePlayed(s, move) {
     const side = s.chess.turn();
-    if (!this.chargeClock(side)) return this.finish(rules.flagFall(s.chess, side));
+    if (!this.play.charge()) return this.finish(rules.flagFall(s.chess, side));
     let played;
     try {
       played = rules.legalMove(s.chess, move);
     } catch {
-      return this.fault(`The engine answered "bestmove ${move || '0000'}", which is not a legal move here.`);
+      return this.driver.fault(`The engine answered "bestmove ${move || '0000'}", which is not a legal move here.`);
     }
-    this.record(played, side, s.lastScore);
-    this.status = 'ready';
+    this.play.record(this.game, played, side, s.lastScore);
+    this.driver.status = 'ready';
     return this.afterMove();
   }
 
-  record(played, side, score) {
-    const p = this.play;
-    p.clocks[side] += p.incMs;
-    const move = { uci: played.lan, san: played.san, clock: p.clocks[side], clocks: { ...p.clocks } };
-    if (score) move.eval = score;
-    this.game.moves.push(move);
-  }
-
   afterMove() {
-    const chess = this.position();
-    const end = rules.outcome(chess);
-    if (end) return this.finish(end);
-    if (chess.turn() === this.play.user) return this.startClock();
+    if (this.game.settle()) return this.finish();
+    if (this.position().turn() === this.play.user) return this.startClock();
+    this.sendState();
     // Queued, not awaited: a task waiting on the queue it runs in never ends.
     this.enqueue(() => this.engineMove());
     return undefined;
@@ -315,29 +335,29 @@ class Session {
     const p = this.play;
     if (this.mode !== 'play') throw new Refused('Start a game or open the analysis first.');
     if (this.game.result) throw new Refused('The game is over.');
-    if (this.status === 'failed') throw new Refused('Restart the engine first.');
+    if (this.driver.failed) throw new Refused('Restart the engine first.');
     const chess = this.position();
     if (chess.turn() !== p.user) throw new Refused('Wait for the engine\'s move.');
     const played = rules.legalMove(chess, uci);
-    if (!this.chargeClock(p.user)) return this.finish(rules.flagFall(chess, p.user));
-    this.record(played, p.user, null);
+    if (!p.charge()) return this.finish(rules.flagFall(chess, p.user));
+    p.record(this.game, played, p.user, null);
     return this.afterMove();
   }
 
   flag(side) {
     const p = this.play;
-    if (this.mode !== 'play' || this.game.result || p.turnStart === null || this.position().turn() !== side) return;
-    p.clocks[side] = 0;
-    p.turnStart = null;
+    if (this.mode !== 'play' || this.game.result || p.clocks.running !== side) return;
+    p.clocks.flagged(side);
     this.finish(rules.flagFall(this.position(), side));
   }
 
   finish(end) {
-    this.pauseClocks();
-    this.game.result = end.result;
-    this.game.reason = end.reason;
-    if (this.search) this.cancelSearch().catch(() => {});
-    this.sendState();
+    this.stopClocks();
+    if (end) this.game.finish(end);
+    if (this.driver.search) this.driver.cancel().catch(() => {});
+    // Nothing is left to go on with: a failed engine is only off now.
+    if (this.driver.failed) this.driver.setStatus('off', 'The engine has stopped; it starts again when the analysis needs it.');
+    else this.sendState();
   }
 
   resign() {
@@ -346,59 +366,38 @@ class Session {
     this.finish({ result: user === 'w' ? '0-1' : '1-0', reason: `${SIDE_NAME[user]} resigned` });
   }
 
-  // Takes back the user's last move and the engine's answer to it, so the
-  // user is to move again with the clocks as they were then.
   async takeback() {
     if (this.mode !== 'play') throw new Refused('Takeback is for a game in play.');
-    const p = this.play;
-    const moves = this.game.moves;
-    const first = this.position(0).turn();
-    const turnAt = (n) => (n % 2 === 0 ? first : other(first));
-    const lastUserPly = () => {
-      let n = moves.length;
-      while (n > 0 && turnAt(n - 1) !== p.user) n--;
-      return n;
-    };
-    if (lastUserPly() === 0) throw new Refused('You have no move to take back.');
-    await this.cancelSearch();
-    this.pauseClocks();
-    const keep = lastUserPly() - 1;
-    moves.length = keep;
-    p.clocks = keep > 0 ? { ...moves[keep - 1].clocks } : { w: p.baseMs, b: p.baseMs };
-    this.game.result = null;
-    this.game.reason = null;
-    if (this.status !== 'failed') this.startClock();
+    const keep = this.play.takeBackTo(this.game);
+    await this.driver.cancel();
+    this.play.takeBack(this.game, keep);
+    if (!this.driver.failed) this.startClock();
     else this.sendState();
   }
 
   // --- analysis ------------------------------------------------------------
 
   async enterAnalysis() {
-    await this.cancelSearch();
-    this.pauseClocks();
-    if (this.mode === 'play' && !this.game.result) {
-      this.game.result = '*';
-      this.game.reason = 'game left for analysis';
-    }
+    await this.driver.cancel();
+    this.stopClocks();
+    if (this.mode === 'play' && !this.game.result) this.game.finish({ result: '*', reason: 'game left for analysis' });
     this.mode = 'analysis';
     this.view = this.game.moves.length;
     return this.analyse();
   }
 
   async analyse() {
-    await this.cancelSearch();
+    await this.driver.cancel();
     this.analysisEnd = null;
-    if (this.status === 'failed') return this.sendState(); // waits for a restart
+    if (this.driver.failed) return this.sendState(); // waits for a restart
     const chess = this.position(this.view);
     if (this.mode !== 'analysis' || !this.analysisOn || rules.outcome(chess)) {
-      if (this.engine) this.status = 'ready';
+      if (this.driver.engine) this.driver.status = 'ready';
       return this.sendState();
     }
-    const engine = await this.ensureEngine();
-    engine.position(this.game.startFen, this.game.moves.slice(0, this.view).map((m) => m.uci));
-    this.startSearch('analysis', chess, this.view);
-    engine.send('go infinite');
-    return this.setStatus('analysing', '');
+    await this.driver.start('analysis', chess, this.view, this.game.startFen,
+      this.game.moves.slice(0, this.view).map((m) => m.uci), 'infinite');
+    return this.sendState();
   }
 
   // The engine ended its analysis by itself: it found a mate (or reached its
@@ -407,7 +406,7 @@ class Session {
     const best = move ? rules.pvSan(s.chess, [move])[0] : null;
     this.analysisEnd = { ply: s.ply, best, score: s.lastScore };
     const mate = s.lastScore && s.lastScore.mate !== undefined ? `found mate (${s.lastScore.mate > 0 ? 'White' : 'Black'} mates in ${Math.abs(s.lastScore.mate)})` : 'reached its full depth';
-    this.setStatus('ready', `The engine ${mate} and ended its analysis by itself; best move ${best || 'none'}.`);
+    this.driver.setStatus('ready', `The engine ${mate} and ended its analysis by itself; best move ${best || 'none'}.`);
   }
 
   requireAnalysis() {
@@ -422,19 +421,24 @@ class Session {
   }
 
   // A move on the analysis board follows the game when it is the game's
-  // next move and otherwise replaces the rest of the line.
+  // next move and otherwise replaces the rest of the line. The saved game
+  // stays as it was: the new line is a game of its own, not kept.
   async analysisMove(uci) {
     this.requireAnalysis();
     const played = rules.legalMove(this.position(this.view), uci);
     // The search is marked cancelled at once, so none of its reports land
     // on the new line; the move is kept even if the engine fails to stop.
-    const stopped = this.cancelSearch();
+    const stopped = this.driver.cancel();
     const moves = this.game.moves;
     if (!moves[this.view] || moves[this.view].uci !== played.lan) {
-      moves.length = this.view;
-      moves.push({ uci: played.lan, san: played.san });
-      this.game.result = null;
-      this.game.reason = null;
+      this.release();
+      this.stored = false;
+      this.game.id = null;
+      this.game.truncate(this.view);
+      this.game.push({ uci: played.lan, san: played.san });
+      this.game.reopen();
+      this.game.review = null;
+      this.game.settle();
     }
     this.view++;
     await stopped;
@@ -448,45 +452,70 @@ class Session {
   }
 
   async importGame(text) {
-    const imported = (() => {
-      try { return rules.importText(text); } catch (err) { throw new Refused(err.message); }
-    })();
-    await this.cancelSearch();
-    this.pauseClocks();
-    this.game = { startFen: imported.fen, cleared: imported.cleared, moves: imported.moves, result: null, reason: null,
-      players: { w: '?', b: '?' } };
+    const game = importText(text);
+    await this.leave();
+    this.game = game;
     this.play = null;
     this.mode = 'analysis';
-    this.view = imported.moves.length;
-    if (this.status === 'failed') this.status = 'off'; // a new position starts a new engine
+    this.view = game.moves.length;
+    if (this.driver.failed) this.driver.status = 'off'; // a new position starts a new engine
     return this.analyse();
   }
 
-  exportPgn() {
-    const headers = { Event: 'Obrix web board', Site: 'localhost', Date: new Date().toISOString().slice(0, 10).replaceAll('-', '.'),
-      White: this.game.players.w, Black: this.game.players.b };
-    if (this.play) headers.TimeControl = `${this.play.baseMs / 1000}+${this.play.incMs / 1000}`;
-    if (this.game.reason) headers.Termination = this.game.reason;
-    this.sendJson({ type: 'pgn', pgn: rules.toPgn(this.game, headers) });
+  exportPgn(id) {
+    let game = this.game;
+    if (id !== undefined && !(this.stored && id === this.game.id)) {
+      const doc = this.hub.store.load(id);
+      if (!doc) throw new Refused('There is no saved game with this id.');
+      game = new GameRecord(doc.game);
+    }
+    this.sendJson({ type: 'pgn', pgn: game.toPgn() });
+  }
+
+  // --- the review ----------------------------------------------------------
+
+  async startReview(secs) {
+    if (this.review && this.review.running) throw new Refused('The game is being reviewed already.');
+    if (this.mode === 'play' && !this.game.result) throw new Refused('A game in play is reviewed once it is over.');
+    if (this.mode === 'idle' || this.game.moves.length === 0) throw new Refused('There is no game to review: play or import one first.');
+    const ms = seconds(secs, 0.1, 60, 'The time per position');
+    await this.driver.cancel();
+    this.stopClocks();
+    if (this.mode === 'play') this.view = this.game.moves.length;
+    this.mode = 'analysis';
+    this.analysisEnd = null;
+    this.keep(); // an imported game is kept with its review
+    this.review = new Review(this.game, this.driver, ms / 1000, {
+      enqueue: (task) => this.enqueue(task),
+      progress: () => this.sendState(),
+      ended: (r) => {
+        const { done, total, seconds: s } = r.state();
+        this.game.review = { done, total, seconds: s };
+        this.enqueue(() => this.analyse());
+      },
+    });
+    this.review.start();
+    this.sendState();
+  }
+
+  async stopReview() {
+    if (this.review && this.review.running) await this.review.stop();
   }
 
   sendState() {
-    const p = this.play;
-    let play = null;
-    if (p) {
-      const clocks = { ...p.clocks };
-      const running = p.turnStart !== null ? this.position().turn() : null;
-      if (running) clocks[running] -= Date.now() - p.turnStart;
-      play = { user: p.user, base: p.baseMs, inc: p.incMs, clocks, running };
-    }
+    this.save();
+    const play = this.play ? this.play.state() : null;
     const plies = this.mode === 'analysis' ? this.view : this.game.moves.length;
+    const r = this.review && this.review.running ? this.review.state() : (this.game.review && { ...this.game.review, running: false });
     this.sendJson({
-      type: 'state', mode: this.mode, startFen: this.game.startFen, cleared: this.game.cleared,
-      moves: this.game.moves.map(({ san, uci, clock, eval: e }) => ({ san, uci, clock, eval: e })),
+      type: 'state', id: this.stored ? this.game.id : null, connected: true, mode: this.mode,
+      startFen: this.game.startFen, cleared: this.game.cleared,
+      moves: this.game.moves.map(({ san, uci, clock, eval: e, mark }) => ({ san, uci, clock, eval: e, mark: mark || null })),
       view: plies, fen: this.position(plies).fen(), result: this.game.result, reason: this.game.reason,
-      play, engine: { status: this.status, message: this.message }, analysisOn: this.analysisOn, analysisEnd: this.analysisEnd,
+      play, engine: { status: this.driver.status, message: this.driver.message }, analysisOn: this.analysisOn,
+      analysisEnd: this.analysisEnd, review: r || null,
     });
   }
 }
 
-module.exports = { Session, EnginePool, Refused };
+module.exports = { Session };

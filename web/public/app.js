@@ -1,204 +1,244 @@
 // The page: draws what the server reports and sends it the user's
 // intentions. The server keeps the game; chess.js here only offers the legal
-// targets and recognises a promotion.
-import { Chessground } from 'chessground';
+// targets, recognises a promotion and replays the game for the positions the
+// user looks back at.
 import { Chess } from 'chess.js';
+import { BoardView } from './board-view.js';
+import { Connection, storeGameId } from './connection.js';
+import { clockText, moveLabel, numberedLine, positionAt, resultText, scoreText } from './format.js';
+import { setUpKeys } from './keyboard.js';
+import { renderGraph, renderMoves } from './moves-view.js';
+import { renderGames, renderReview, setUpReview } from './review-view.js';
 
 const $ = (id) => document.getElementById(id);
 const COLOR = { w: 'white', b: 'black' };
+// Engine states in which an info line can be true of the position.
+const BUSY = new Set(['thinking', 'analysing']);
+const STOPPED = new Set(['failed', 'hung']);
+
 let state = null;
 let stateAt = 0;
 let orientation = 'white';
-let pendingPromotion = null;
+let info = null; // the last info line, while it is about the server's position
+let localView = null; // during a game: the ply looked at, or null for the live position
+let offlineAt = null; // performance.now() when the connection dropped
+let reconnecting = null; // { attempt } while the socket is down
+let resuming = null; // { id, held, timer } between a (re)connect and the stored game's state
+let resumedId = null; // the stored id asked for, until the first state after it
 
-const ground = Chessground($('board'), {
-  movable: { free: false, showDests: true, events: { after: onUserMove } },
-  premovable: { enabled: false },
-  animation: { enabled: true, duration: 250 },
-  highlight: { lastMove: true, check: true },
+const board = new BoardView((uci) => send({ type: 'move', uci }));
+const connection = new Connection({
+  onOpen: (id) => {
+    reconnecting = null;
+    document.body.classList.remove('offline');
+    resuming = id ? { id, held: null, timer: setTimeout(() => endResume(), 2000) } : null;
+    resumedId = id;
+    if (state) render();
+  },
+  onClose: (attempt) => {
+    if (offlineAt === null) offlineAt = performance.now();
+    reconnecting = { attempt };
+    document.body.classList.add('offline');
+    if (state) render();
+    else $('status').textContent = statusText(null);
+  },
+  onMessage: (msg) => {
+    if (msg.type === 'state') onState(msg);
+    else if (msg.type === 'info') onInfo(msg);
+    else if (msg.type === 'pgn') showPgn(msg.pgn);
+    else if (msg.type === 'games') renderGames(msg.games || []);
+    else if (msg.type === 'error') $('error').textContent = msg.message;
+  },
 });
 
-const socket = new WebSocket(`ws://${location.host}/socket`);
-const send = (msg) => socket.send(JSON.stringify(msg));
-socket.addEventListener('message', (ev) => {
-  const msg = JSON.parse(ev.data);
-  if (msg.type === 'state') { state = msg; stateAt = performance.now(); render(); }
-  else if (msg.type === 'info') showInfo(msg);
-  else if (msg.type === 'pgn') showPgn(msg.pgn);
-  else if (msg.type === 'error') $('error').textContent = msg.message;
-});
-socket.addEventListener('close', () => {
-  $('status').textContent = 'The connection to the server is lost: start it again and reload the page.';
-  document.body.classList.add('offline');
-});
+function send(msg) {
+  if (connection.send(msg)) return;
+  $('error').textContent = 'Not connected to the server: the page is reconnecting.';
+}
+
+// After a (re)connect the server may first report an empty board before it
+// answers the resume: that state waits until the stored game's state comes,
+// or until a second state says the stored game is not there.
+function onState(msg) {
+  if (resuming && msg.id !== resuming.id && !resuming.held && msg.mode === 'idle') {
+    resuming.held = msg;
+    return;
+  }
+  if (resuming) { clearTimeout(resuming.timer); resuming = null; }
+  takeState(msg);
+}
+
+function endResume() {
+  if (!resuming) return;
+  const held = resuming.held;
+  resuming = null;
+  if (held) takeState(held);
+}
+
+function takeState(msg) {
+  const prev = state;
+  state = msg;
+  stateAt = performance.now();
+  offlineAt = null; // the clocks count again from the server's figures
+  storeGameId(state.id || null, prev ? prev.id : resumedId);
+  resumedId = null;
+  if (!linesTrue() || (info && info.fen !== state.fen)) info = null;
+  if (!prev || prev.moves.length !== state.moves.length || prev.mode !== state.mode || prev.id !== state.id) localView = null;
+  // A game that comes back (a reload, a resume) is seen from the user's
+  // side, and the form shows its settings for the next game.
+  if (state.play && (!prev || prev.id !== state.id)) {
+    orientation = COLOR[state.play.user];
+    $('color').value = state.play.user;
+    if (state.play.base) $('base').value = String(state.play.base / 60000);
+    if (state.play.inc !== undefined) $('inc').value = String(state.play.inc / 1000);
+  }
+  if (prev && !prev.result && state.result && $('games-box').open) send({ type: 'games' });
+  render();
+}
+
+// An engine line can be true of the position only while the engine works on
+// it, or, in analysis, when it ended its analysis of this very position by
+// itself (a mate found); a game that is over has nothing more to think about.
+const linesTrue = () => (BUSY.has(state.engine.status) && !(state.mode === 'play' && state.result))
+  || (state.mode === 'analysis' && !!state.analysisEnd && state.analysisEnd.ply === state.view);
+
+function onInfo(msg) {
+  const fen = msg.fen || (state && state.fen);
+  if (!state || fen !== state.fen || !linesTrue()) return;
+  info = { ...msg, fen };
+  if (state.mode === 'analysis' && msg.ply > 0 && state.moves[msg.ply - 1]) state.moves[msg.ply - 1].eval = msg.score;
+  renderEngine(shownChess());
+  renderGraph(state, shownPly());
+}
+
+const connected = () => connection.connected && !reconnecting;
+const browsing = () => state.mode !== 'analysis' && localView !== null && localView !== state.moves.length;
+const shownPly = () => (state.mode === 'analysis' ? state.view : (localView ?? state.moves.length));
+const shownChess = () => (browsing() ? positionAt(state.startFen, state.moves, localView) : new Chess(state.fen));
+const gameTurn = () => new Chess(state.fen).turn();
 
 function userCanMove() {
-  if (!state || state.result && state.mode === 'play') return null;
-  if (state.mode === 'analysis') return new Chess(state.fen).turn();
-  if (state.mode !== 'play' || state.engine.status === 'failed') return null;
-  const turn = new Chess(state.fen).turn();
-  return turn === state.play.user ? turn : null;
+  if (!connected() || browsing() || resuming) return null;
+  if (state.mode === 'analysis') return STOPPED.has(state.engine.status) ? null : gameTurn();
+  if (state.mode !== 'play' || state.result || STOPPED.has(state.engine.status)) return null;
+  return gameTurn() === state.play.user ? gameTurn() : null;
 }
 
-function dests(chess) {
-  const map = new Map();
-  for (const m of chess.moves({ verbose: true })) {
-    if (!map.has(m.from)) map.set(m.from, []);
-    map.get(m.from).push(m.to);
-  }
-  return map;
+// The engine cannot answer in this game until it is started again.
+function engineNeeded() {
+  const e = state.engine.status;
+  if (state.mode === 'play') return !state.result && (STOPPED.has(e) || (e === 'off' && gameTurn() !== state.play.user));
+  return state.mode === 'analysis' && STOPPED.has(e);
 }
-
-function onUserMove(from, to) {
-  $('error').textContent = '';
-  const chess = new Chess(state.fen);
-  const promotion = chess.moves({ verbose: true }).some((m) => m.from === from && m.to === to && m.promotion);
-  if (!promotion) return send({ type: 'move', uci: from + to });
-  pendingPromotion = from + to;
-  $('promotion').hidden = false;
-  return undefined;
-}
-
-$('promotion').addEventListener('click', (ev) => {
-  const piece = ev.target.dataset.piece;
-  if (!piece || !pendingPromotion) return;
-  $('promotion').hidden = true;
-  send({ type: 'move', uci: pendingPromotion + piece });
-  pendingPromotion = null;
-});
 
 function render() {
-  const chess = new Chess(state.fen);
-  const mover = userCanMove();
-  const last = state.moves[state.view - 1];
-  ground.set({
-    fen: state.fen,
-    orientation,
-    turnColor: COLOR[chess.turn()],
-    check: chess.inCheck(),
-    lastMove: last ? [last.uci.slice(0, 2), last.uci.slice(2, 4)] : undefined,
-    movable: { color: mover ? COLOR[mover] : undefined, dests: mover ? dests(chess) : new Map() },
-  });
-  $('promotion').hidden = true;
-  renderStatus(chess);
-  renderMoves();
-  renderGraph();
+  const chess = shownChess();
+  const ply = shownPly();
+  const last = state.moves[ply - 1];
+  board.show({ chess, lastUci: last && last.uci, orientation, mover: userCanMove() });
+  $('status').textContent = statusText(chess);
+  renderViewing(ply);
+  renderMoves(state, ply, pick);
+  renderGraph(state, ply);
   renderClocks();
-  const e = state.engine;
-  $('engine-status').textContent = e.message || `Engine: ${e.status}`;
-  $('restart').hidden = e.status !== 'failed';
-  if (state.analysisEnd) $('info-line').textContent = e.message;
+  renderEngine(chess);
+  renderReview(state, connected());
+  $('fen-now').value = chess.fen();
   $('notice').hidden = !state.startFen;
   $('notice').textContent = 'Set up from a FEN: castling rights and the en passant square are cleared, because the '
     + `engine never castles from a set-up position and ignores its en passant square.${state.cleared ? ' (This FEN had them.)' : ''}`;
-  for (const id of ['first', 'prev', 'next', 'last', 'engine-on']) $(id).disabled = state.mode !== 'analysis';
+  const online = connected();
+  for (const id of ['first', 'prev', 'next', 'last']) $(id).disabled = state.mode === 'idle';
+  $('engine-on').disabled = state.mode !== 'analysis' || !online;
   $('engine-on').checked = state.analysisOn;
-  $('resign').disabled = state.mode !== 'play' || !!state.result;
-  $('takeback').disabled = state.mode !== 'play';
+  const inGame = state.mode === 'play' && !state.result && online;
+  $('resign').disabled = !inGame;
+  $('takeback').disabled = !inGame;
   document.body.dataset.mode = state.mode;
   document.body.dataset.result = state.result || '';
+  document.body.dataset.engine = state.engine.status;
 }
 
-const REASONS = { checkmate: 'by checkmate' };
-function renderStatus(chess) {
+function statusText(chess) {
+  if (reconnecting) return `The connection to the server is lost: reconnecting (attempt ${reconnecting.attempt})…`;
+  if (!state) return 'Connecting to the server…';
+  const e = state.engine.status;
   let text;
   if (state.result) {
-    const who = { '1-0': 'White wins', '0-1': 'Black wins', '1/2-1/2': 'Draw', '*': 'Game stopped' }[state.result];
-    text = `${who} ${REASONS[state.reason] || `(${state.reason})`}. ${state.result}`;
+    text = resultText(state.result, state.reason);
+    if (state.mode === 'analysis') text = `Analysis of a finished game: ${text}`;
   } else if (state.mode === 'play') {
-    text = chess.turn() === state.play.user ? 'Your move.' : 'Obrix is thinking…';
+    if (STOPPED.has(e)) text = 'The engine has stopped: restart it to go on from this position.';
+    else if (gameTurn() === state.play.user) text = 'Your move.';
+    else if (e === 'waiting') text = 'Waiting for a free engine…';
+    else if (e === 'off') text = 'No engine is running for this game: restart it to go on.';
+    else text = 'Obrix is thinking…';
   } else if (state.mode === 'analysis') {
     text = `Analysis: ${COLOR[chess.turn()]} to move, after ${state.view} of ${state.moves.length} plies.`;
   } else {
-    text = 'Choose a colour and a clock, then start a game.';
+    text = e === 'waiting' ? 'Waiting for a free engine…' : 'Choose a colour and a clock, then start a game.';
   }
-  if (state.mode === 'analysis' && state.result) text = `Analysis of a finished game: ${text}`;
-  $('status').textContent = text;
+  return text;
 }
 
-function renderMoves() {
-  const list = $('moves');
-  list.replaceChildren();
-  const first = new Chess(state.startFen || undefined).turn();
-  const offset = first === 'b' ? 1 : 0;
-  let li = null;
-  state.moves.forEach((m, i) => {
-    const slot = i + offset;
-    if (slot % 2 === 0 || !li) {
-      li = document.createElement('li');
-      if (slot % 2 === 1) li.append(Object.assign(document.createElement('span'), { className: 'move', textContent: '…' }));
-      list.append(li);
-    }
-    const span = document.createElement('span');
-    span.className = `move san${i + 1 === state.view ? ' current' : ''}`;
-    span.textContent = m.san;
-    span.dataset.ply = String(i + 1);
-    span.addEventListener('click', () => state.mode === 'analysis' && send({ type: 'goto', ply: i + 1 }));
-    li.append(span);
-  });
+function renderViewing(ply) {
+  const el = $('viewing');
+  el.hidden = !browsing();
+  if (!browsing()) return;
+  const where = ply === 0 ? 'the start position' : `the position after ${moveLabel(state.startFen, ply, state.moves[ply - 1].san)}`;
+  el.textContent = `Looking at ${where}; the game goes on. End or → returns to it.`;
 }
 
-function scoreText(s) {
-  if (s.mate !== undefined) return s.mate > 0 ? `White mates in ${s.mate}` : `Black mates in ${-s.mate}`;
-  return `${s.cp >= 0 ? '+' : ''}${(s.cp / 100).toFixed(2)}`;
-}
+function renderEngine(chess) {
+  const e = state.engine;
+  let text = e.message || `Engine: ${e.status}`;
+  // Over the game's end there is nothing to go on with.
+  if (state.mode === 'play' && state.result && STOPPED.has(e.status)) text = 'The engine has stopped.';
+  $('engine-status').textContent = text;
+  $('restart').hidden = !engineNeeded();
 
-function showInfo(info) {
-  const nps = info.nps ? ` · ${(info.nps / 1e6).toFixed(2)} Mn/s` : '';
-  $('info-line').textContent = `Depth ${info.depth}/${info.seldepth} · ${scoreText(info.score)} (White's view)`
-    + ` · ${info.nodes.toLocaleString('en')} nodes${nps}`;
-  const chess = new Chess(state.fen);
-  let n = chess.moveNumber();
-  let black = chess.turn() === 'b';
-  const words = info.pv.map((san, i) => {
-    const num = !black ? `${n}. ` : (i === 0 ? `${n}… ` : '');
-    if (black) n++;
-    black = !black;
-    return num + san;
-  });
-  $('pv').textContent = words.join(' ');
-  if (state.mode === 'analysis' && info.ply > 0 && state.moves[info.ply - 1]) {
-    state.moves[info.ply - 1].eval = info.score;
-    renderGraph();
+  const about = info && !browsing() && info.fen === chess.fen();
+  if (about) {
+    const nps = info.nps ? ` · ${(info.nps / 1e6).toFixed(2)} Mn/s` : '';
+    $('info-line').textContent = `Depth ${info.depth}/${info.seldepth} · ${scoreText(info.score)} (White's view)`
+      + ` · ${info.nodes.toLocaleString('en')} nodes${nps}`;
+    $('pv').textContent = numberedLine(info.fen, info.pv);
+  } else {
+    $('info-line').textContent = state.analysisEnd && state.mode === 'analysis' && state.analysisEnd.ply === state.view ? e.message : '';
+    $('pv').textContent = '';
   }
+  board.arrow(about ? bestUci(info) : null);
+  const stored = state.moves[shownPly() - 1];
+  board.evaluation(about ? info.score : (stored && stored.eval) || null);
 }
 
-// One point per move that has an evaluation, clipped to ±10 pawns.
-function renderGraph() {
-  const svg = $('graph');
-  const n = Math.max(state.moves.length, 1);
-  const y = (e) => {
-    const cp = e.mate !== undefined ? Math.sign(e.mate) * 1000 : Math.max(-1000, Math.min(1000, e.cp));
-    return 50 - cp / 20;
-  };
-  const points = state.moves.map((m, i) => (m.eval ? `${((i + 1) / n) * 400},${y(m.eval)}` : null)).filter(Boolean);
-  const cursor = (state.view / n) * 400;
-  svg.innerHTML = '<line x1="0" y1="50" x2="400" y2="50" class="axis"/>'
-    + `<line x1="${cursor}" y1="0" x2="${cursor}" y2="100" class="cursor"/>`
-    + `<polyline points="${points.join(' ')}" class="eval"/>`
-    + points.map((p) => `<circle cx="${p.split(',')[0]}" cy="${p.split(',')[1]}" r="1.8"/>`).join('');
-}
-
-function clockText(ms) {
-  const s = Math.max(0, ms) / 1000;
-  const m = Math.floor(s / 60);
-  const rest = s - m * 60;
-  return s < 20 ? `${m}:${rest.toFixed(1).padStart(4, '0')}` : `${m}:${String(Math.floor(rest)).padStart(2, '0')}`;
+function bestUci(line) {
+  if (line.bestUci) return line.bestUci;
+  if (!line.pv.length) return null;
+  try {
+    const m = new Chess(line.fen).move(line.pv[0]);
+    return m.from + m.to;
+  } catch { return null; }
 }
 
 function renderClocks() {
   const p = state && state.play;
   const sides = orientation === 'white' ? ['b', 'w'] : ['w', 'b'];
+  // Offline, the clocks stand where they were when the connection dropped.
+  const now = offlineAt ?? performance.now();
   ['clock-top', 'clock-bottom'].forEach((id, i) => {
     const side = sides[i];
     const el = $(id);
     el.hidden = !p || state.mode !== 'play';
-    if (!p) return;
+    if (el.hidden) {
+      el.classList.remove('running');
+      return;
+    }
     const running = p.running === side && !state.result;
-    const ms = p.clocks[side] - (running ? performance.now() - stateAt : 0);
+    const ms = p.clocks[side] - (running ? now - stateAt : 0);
     el.querySelector('.name').textContent = side === p.user ? 'You' : 'Obrix';
     el.querySelector('.time').textContent = clockText(ms);
-    el.classList.toggle('running', running);
+    el.classList.toggle('running', running && offlineAt === null);
   });
 }
 setInterval(() => state && renderClocks(), 100);
@@ -207,6 +247,38 @@ function showPgn(pgn) {
   $('pgn').value = pgn;
   $('pgn-box').open = true;
   $('download').href = URL.createObjectURL(new Blob([pgn], { type: 'application/x-chess-pgn' }));
+}
+
+// In analysis the server moves the board; during a game the user only looks
+// back, and the game goes on.
+function pick(ply) {
+  if (state.mode === 'analysis') {
+    if (ply !== state.view) send({ type: 'goto', ply });
+  } else if (state.mode === 'play') {
+    localView = ply === state.moves.length ? null : ply;
+    render();
+  }
+}
+const step = (delta) => state && state.mode !== 'idle' && pick(Math.max(0, Math.min(state.moves.length, shownPly() + delta)));
+setUpKeys({ step, escape: () => board.cancelPromotion() });
+setUpReview(send);
+
+async function copyFen() {
+  const field = $('fen-now');
+  const button = $('copy-fen');
+  let copied = false;
+  try {
+    await navigator.clipboard.writeText(field.value);
+    copied = true;
+  } catch {
+    // No clipboard for this page (an insecure origin, a refusal): the text
+    // is selected, so that the user's own copy takes it.
+    field.focus();
+    field.select();
+    try { copied = document.execCommand('copy'); } catch { copied = false; }
+  }
+  button.textContent = copied ? 'Copied' : 'Selected: copy it';
+  setTimeout(() => { button.textContent = 'Copy FEN'; }, 1500);
 }
 
 $('new-game').addEventListener('submit', (ev) => {
@@ -225,8 +297,9 @@ click('analysis', () => send({ type: 'analysis' }));
 click('export', () => send({ type: 'export' }));
 click('restart', () => send({ type: 'restart' }));
 click('import', () => send({ type: 'import', text: $('import-text').value }));
-click('first', () => send({ type: 'goto', ply: 0 }));
-click('prev', () => send({ type: 'goto', ply: Math.max(0, state.view - 1) }));
-click('next', () => send({ type: 'goto', ply: Math.min(state.moves.length, state.view + 1) }));
-click('last', () => send({ type: 'goto', ply: state.moves.length }));
+click('first', () => step(-Infinity));
+click('prev', () => step(-1));
+click('next', () => step(1));
+click('last', () => step(Infinity));
+click('copy-fen', copyFen);
 $('engine-on').addEventListener('change', () => send({ type: 'engine', on: $('engine-on').checked }));

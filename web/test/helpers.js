@@ -17,12 +17,18 @@ function engineUnderTest() {
   return engine;
 }
 
-// Resolves with { url, proc, stop } once the server prints its address.
+// A fresh folder for one test's files.
+const scratch = (what = 'data') => fs.mkdtempSync(path.join(require('os').tmpdir(), `obrix-web-${what}-`));
+
+// Resolves with { url, proc, stop, data } once the server prints its
+// address. Its games go to a fresh folder unless `args` names one.
 function startServer(args = [], engine = engineUnderTest()) {
-  const proc = spawn(process.execPath, [SERVER, '--port', '0', '--engine', engine, ...args],
+  const data = args.includes('--data') ? args[args.indexOf('--data') + 1] : scratch();
+  const proc = spawn(process.execPath, [SERVER, '--port', '0', '--engine', engine, '--data', data, ...args],
     { stdio: ['ignore', 'pipe', 'pipe'] });
   let stderr = '';
   proc.stderr.on('data', (d) => { stderr += d; });
+  const errors = () => stderr;
   return new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error(`server did not start: ${stderr}`)), 10000);
     proc.on('exit', (code) => reject(new Error(`server exited with ${code}: ${stderr}`)));
@@ -36,7 +42,7 @@ function startServer(args = [], engine = engineUnderTest()) {
         proc.kill('SIGTERM');
         return undefined;
       });
-      resolve({ url: m[1], proc, stop });
+      resolve({ url: m[1], proc, stop, data, errors });
     });
   });
 }
@@ -88,7 +94,35 @@ async function until(test, ms = 10000) {
   return true;
 }
 
-module.exports = { startServer, connect, childPids, until, engineUnderTest };
+// Runs the last argument with a page of a server started with `args` (and
+// an engine, when one is given before it).
+async function withPage(args, ...rest) {
+  const body = rest.pop();
+  const [engine] = rest;
+  const server = await startServer(args, engine);
+  const page = await connect(server.url);
+  try {
+    await body(page, server);
+  } finally {
+    page.ws.terminate();
+    await server.stop();
+  }
+}
+
+const FAKE = path.join(__dirname, 'fake-engine');
+
+// A wrapper script so the stand-in engine runs with its mode as arguments.
+function fakeEngine(...args) {
+  const file = path.join(scratch('fake'), 'engine');
+  fs.writeFileSync(file, `#!/bin/sh\nexec "${process.execPath}" "${FAKE}" ${args.join(' ')}\n`, { mode: 0o755 });
+  return file;
+}
+
+const isState = (pred = () => true) => (m) => m.type === 'state' && pred(m);
+const tmpLog = () => path.join(scratch('log'), 'engine.log');
+const sentLines = (log) => fs.readFileSync(log, 'utf8').split('\n').filter((l) => / > /.test(l)).map((l) => l.split(' > ')[1]);
+
+module.exports = { startServer, connect, childPids, until, engineUnderTest, scratch, withPage, fakeEngine, isState, tmpLog, sentLines };
 
 // The user's move that plays worst, to end a game against the engine fast:
 // one that lets the opponent mate at once, else the one allowing it the most

@@ -4,39 +4,9 @@
 
 const test = require('node:test');
 const assert = require('node:assert');
-const fs = require('fs');
-const os = require('os');
-const path = require('path');
 const { Chess } = require('chess.js');
 const { SHAPES } = require('../lib/engine');
-const { startServer, connect, childPids, until, hopelessMove } = require('./helpers');
-
-// Runs the last argument with a page of a server started with `args` (and
-// an engine, when one is given before it).
-async function withPage(args, ...rest) {
-  const body = rest.pop();
-  const [engine] = rest;
-  const server = await startServer(args, engine);
-  const page = await connect(server.url);
-  try {
-    await body(page, server);
-  } finally {
-    await page.close();
-    await server.stop();
-  }
-}
-
-const FAKE = path.join(__dirname, 'fake-engine');
-const isState = (pred = () => true) => (m) => m.type === 'state' && pred(m);
-const tmpLog = () => path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'obrix-web-')), 'engine.log');
-const sentLines = (log) => fs.readFileSync(log, 'utf8').split('\n').filter((l) => / > /.test(l)).map((l) => l.split(' > ')[1]);
-
-// A wrapper script so the stand-in engine runs with its mode as arguments.
-function fakeEngine(...args) {
-  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'obrix-fake-')), 'engine');
-  fs.writeFileSync(file, `#!/bin/sh\nexec "${process.execPath}" "${FAKE}" ${args.join(' ')}\n`, { mode: 0o755 });
-  return file;
-}
+const { startServer, connect, childPids, until, hopelessMove, withPage, fakeEngine, isState, tmpLog, sentLines } = require('./helpers');
 
 test('a game at a fast clock runs to its end by the rules, and its PGN carries clocks and evaluations', async () => {
   await withPage([], async (page, server) => {
@@ -94,6 +64,10 @@ test('analysis follows the user\'s moves with go infinite and stop; a FEN loses 
     st = await page.next(isState((m) => m.view === 1 && m.engine.status === 'analysing'));
     const info = await page.next((m) => m.type === 'info' && m.ply === 1);
     assert.ok(info.pv.length > 0 && info.score.cp !== undefined);
+    // The line says which position it is about, and its first move for the arrow.
+    assert.strictEqual(info.fen, st.fen);
+    const first = new Chess(info.fen).move(info.bestUci);
+    assert.strictEqual(first.san, info.pv[0]);
     page.send({ type: 'goto', ply: 0 });
     await page.next(isState((m) => m.view === 0 && m.engine.status === 'analysing'));
     page.send({ type: 'engine', on: false });

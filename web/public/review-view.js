@@ -1,0 +1,58 @@
+// The game review's controls and progress, and the list of saved games.
+const $ = (id) => document.getElementById(id);
+
+// send(msg) sends to the server.
+export function setUpReview(send) {
+  $('review').addEventListener('click', () => {
+    send({ type: 'review', seconds: Number($('review-seconds').value) });
+  });
+  $('review-stop').addEventListener('click', () => send({ type: 'review-stop' }));
+  $('games-box').addEventListener('toggle', () => { if ($('games-box').open) send({ type: 'games' }); });
+  $('games').addEventListener('click', (ev) => {
+    const { id, action } = ev.target.dataset;
+    if (!id) return;
+    if (action === 'open') send({ type: 'open', id });
+    else if (action === 'pgn') send({ type: 'export', id });
+  });
+}
+
+export function renderReview(state, connected) {
+  const r = state.review;
+  const running = !!(r && r.running);
+  const reviewable = state.moves.length > 0 && (state.mode === 'analysis' || (state.mode === 'play' && !!state.result));
+  $('review').disabled = !connected || running || !reviewable;
+  $('review-seconds').disabled = running;
+  $('review-stop').hidden = !running;
+  $('review-progress').hidden = !r;
+  const text = $('review-text');
+  if (!r) {
+    text.textContent = '';
+    return;
+  }
+  $('review-progress').max = Math.max(1, r.total);
+  $('review-progress').value = r.done;
+  text.textContent = running ? `Reviewing: ${r.done} of ${r.total} positions at ${r.seconds} s`
+    : `Reviewed ${r.done} of ${r.total} positions at ${r.seconds} s each.`;
+  document.body.dataset.review = running ? 'running' : (r.done >= r.total ? 'done' : 'stopped');
+}
+
+export function renderGames(games) {
+  const list = $('games');
+  list.replaceChildren();
+  if (!games.length) {
+    list.append(Object.assign(document.createElement('li'), { textContent: 'No finished games yet.' }));
+    return;
+  }
+  for (const g of games) {
+    const li = document.createElement('li');
+    li.dataset.id = g.id;
+    const when = g.date ? `${String(g.date).slice(0, 16).replace('T', ' ')} · ` : '';
+    li.append(`${when}${g.white} – ${g.black}, ${g.result}${g.reason ? ` (${g.reason})` : ''}, ${g.plies} plies`);
+    for (const [action, label] of [['open', 'Analyse'], ['pgn', 'PGN']]) {
+      li.append(Object.assign(document.createElement('button'), { textContent: label, className: action }));
+      li.lastChild.dataset.id = g.id;
+      li.lastChild.dataset.action = action;
+    }
+    list.append(li);
+  }
+}
