@@ -5,11 +5,11 @@
 'use strict';
 
 const rules = require('./rules');
-const { Refused } = require('./refused');
+const { Refused, seconds } = require('./refused');
 const { Play } = require('./play');
-const { GameRecord, importText, SIDE_NAME } = require('./game-record');
+const { GameRecord, SIDE_NAME } = require('./game-record');
 const { EngineDriver, Waiting } = require('./engine-driver');
-const { Review } = require('./review');
+const { Analysis } = require('./analysis');
 const { Store } = require('./store');
 
 // A page may have this many requests waiting; more are refused at once, so
@@ -17,13 +17,6 @@ const { Store } = require('./store');
 const MAX_PENDING = 32;
 // Requests that leave a running review alone; the others stop it first.
 const BESIDE_REVIEW = new Set(['state', 'export', 'games', 'review', 'review-stop']);
-
-function seconds(value, min, max, what) {
-  if (typeof value !== 'number' || !Number.isFinite(value) || value < min || value > max) {
-    throw new Refused(`${what} must be a number of seconds from ${min} to ${max}.`);
-  }
-  return Math.round(value * 1000);
-}
 
 class Session {
   // `hub` is what all pages share: the engine pool, the store and the map
@@ -41,6 +34,7 @@ class Session {
     this.analysisOn = true;
     this.analysisEnd = null;
     this.review = null;
+    this.analysis = new Analysis(this);
     this.driver = new EngineDriver(hub.pool, opts);
     this.driver.on('change', () => this.sendState());
     this.driver.on('fault', () => this.engineFailed());
@@ -48,7 +42,7 @@ class Session {
     this.driver.on('info', (s, info) => this.onInfo(s, info));
     this.driver.on('bestmove', (s, move) => {
       if (s.kind === 'play') this.enginePlayed(s, move);
-      else if (s.kind === 'analysis') this.analysisEnded(s, move);
+      else if (s.kind === 'analysis') this.analysis.ended(s, move);
     });
     this.chain = Promise.resolve();
     this.pending = 0;
@@ -86,19 +80,19 @@ class Session {
     const handlers = {
       resume: () => this.resume(msg.id),
       new: () => this.newGame(msg),
-      move: () => (this.mode === 'analysis' ? this.analysisMove(msg.uci) : this.userMove(msg.uci)),
+      move: () => (this.mode === 'analysis' ? this.analysis.move(msg.uci) : this.userMove(msg.uci)),
       resign: () => this.resign(),
       takeback: () => this.takeback(),
-      analysis: () => this.enterAnalysis(),
-      goto: () => this.goto(msg.ply),
-      engine: () => this.setAnalysis(msg.on),
-      import: () => this.importGame(msg.text),
+      analysis: () => this.analysis.enter(),
+      goto: () => this.analysis.goto(msg.ply),
+      engine: () => this.analysis.setOn(msg.on),
+      import: () => this.analysis.importGame(msg.text),
       restart: () => this.restart(),
       export: () => this.exportPgn(msg.id),
       games: () => this.listGames(),
       open: () => this.open(msg.id),
-      review: () => this.startReview(msg.seconds),
-      'review-stop': () => this.stopReview(),
+      review: () => this.analysis.startReview(msg.seconds),
+      'review-stop': () => this.analysis.stopReview(),
       state: () => this.sendState(),
     };
     const known = typeof msg.type === 'string' && Object.hasOwn(handlers, msg.type);
@@ -106,7 +100,7 @@ class Session {
     this.pending++;
     return this.enqueue(async () => {
       this.pending--;
-      if (known && !BESIDE_REVIEW.has(msg.type)) await this.stopReview();
+      if (known && !BESIDE_REVIEW.has(msg.type)) await this.analysis.stopReview();
       return handler();
     });
   }
@@ -202,7 +196,7 @@ class Session {
   // Goes on with whatever the game waits for.
   resumeEngine() {
     if (this.mode === 'play' && !this.game.result) return this.resumePlay();
-    if (this.mode === 'analysis') return this.analyse();
+    if (this.mode === 'analysis') return this.analysis.analyse();
     return this.sendState();
   }
 
@@ -212,7 +206,7 @@ class Session {
     if (doc.mode === 'play' && !doc.game.result) return this.resume(id); // still in play: it goes on
     await this.leave();
     this.load({ ...doc, mode: 'analysis', view: doc.game.moves.length, play: null });
-    return this.analyse();
+    return this.analysis.analyse();
   }
 
   listGames() {
@@ -375,93 +369,6 @@ class Session {
     else this.sendState();
   }
 
-  // --- analysis ------------------------------------------------------------
-
-  async enterAnalysis() {
-    await this.driver.cancel();
-    this.stopClocks();
-    if (this.mode === 'play' && !this.game.result) this.game.finish({ result: '*', reason: 'game left for analysis' });
-    this.mode = 'analysis';
-    this.view = this.game.moves.length;
-    return this.analyse();
-  }
-
-  async analyse() {
-    await this.driver.cancel();
-    this.analysisEnd = null;
-    if (this.driver.failed) return this.sendState(); // waits for a restart
-    const chess = this.position(this.view);
-    if (this.mode !== 'analysis' || !this.analysisOn || rules.outcome(chess)) {
-      if (this.driver.engine) this.driver.status = 'ready';
-      return this.sendState();
-    }
-    await this.driver.start('analysis', chess, this.view, this.game.startFen,
-      this.game.moves.slice(0, this.view).map((m) => m.uci), 'infinite');
-    return this.sendState();
-  }
-
-  // The engine ended its analysis by itself: it found a mate (or reached its
-  // deepest iteration). The result stays on the page; nothing is sent.
-  analysisEnded(s, move) {
-    const best = move ? rules.pvSan(s.chess, [move])[0] : null;
-    this.analysisEnd = { ply: s.ply, best, score: s.lastScore };
-    const mate = s.lastScore && s.lastScore.mate !== undefined ? `found mate (${s.lastScore.mate > 0 ? 'White' : 'Black'} mates in ${Math.abs(s.lastScore.mate)})` : 'reached its full depth';
-    this.driver.setStatus('ready', `The engine ${mate} and ended its analysis by itself; best move ${best || 'none'}.`);
-  }
-
-  requireAnalysis() {
-    if (this.mode !== 'analysis') throw new Refused('Open the analysis first.');
-  }
-
-  async goto(ply) {
-    this.requireAnalysis();
-    if (!Number.isInteger(ply) || ply < 0 || ply > this.game.moves.length) throw new Refused('No such move in this game.');
-    this.view = ply;
-    return this.analyse();
-  }
-
-  // A move on the analysis board follows the game when it is the game's
-  // next move and otherwise replaces the rest of the line. The saved game
-  // stays as it was: the new line is a game of its own, not kept.
-  async analysisMove(uci) {
-    this.requireAnalysis();
-    const played = rules.legalMove(this.position(this.view), uci);
-    // The search is marked cancelled at once, so none of its reports land
-    // on the new line; the move is kept even if the engine fails to stop.
-    const stopped = this.driver.cancel();
-    const moves = this.game.moves;
-    if (!moves[this.view] || moves[this.view].uci !== played.lan) {
-      this.release();
-      this.stored = false;
-      this.game.id = null;
-      this.game.truncate(this.view);
-      this.game.push({ uci: played.lan, san: played.san });
-      this.game.reopen();
-      this.game.review = null;
-      this.game.settle();
-    }
-    this.view++;
-    await stopped;
-    return this.analyse();
-  }
-
-  async setAnalysis(on) {
-    this.requireAnalysis();
-    this.analysisOn = on === true;
-    return this.analyse();
-  }
-
-  async importGame(text) {
-    const game = importText(text);
-    await this.leave();
-    this.game = game;
-    this.play = null;
-    this.mode = 'analysis';
-    this.view = game.moves.length;
-    if (this.driver.failed) this.driver.status = 'off'; // a new position starts a new engine
-    return this.analyse();
-  }
-
   exportPgn(id) {
     let game = this.game;
     if (id !== undefined && !(this.stored && id === this.game.id)) {
@@ -470,36 +377,6 @@ class Session {
       game = new GameRecord(doc.game);
     }
     this.sendJson({ type: 'pgn', pgn: game.toPgn() });
-  }
-
-  // --- the review ----------------------------------------------------------
-
-  async startReview(secs) {
-    if (this.review && this.review.running) throw new Refused('The game is being reviewed already.');
-    if (this.mode === 'play' && !this.game.result) throw new Refused('A game in play is reviewed once it is over.');
-    if (this.mode === 'idle' || this.game.moves.length === 0) throw new Refused('There is no game to review: play or import one first.');
-    const ms = seconds(secs, 0.1, 60, 'The time per position');
-    await this.driver.cancel();
-    this.stopClocks();
-    if (this.mode === 'play') this.view = this.game.moves.length;
-    this.mode = 'analysis';
-    this.analysisEnd = null;
-    this.keep(); // an imported game is kept with its review
-    this.review = new Review(this.game, this.driver, ms / 1000, {
-      enqueue: (task) => this.enqueue(task),
-      progress: () => this.sendState(),
-      ended: (r) => {
-        const { done, total, seconds: s } = r.state();
-        this.game.review = { done, total, seconds: s };
-        this.enqueue(() => this.analyse());
-      },
-    });
-    this.review.start();
-    this.sendState();
-  }
-
-  async stopReview() {
-    if (this.review && this.review.running) await this.review.stop();
   }
 
   sendState() {
