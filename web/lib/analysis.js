@@ -71,7 +71,7 @@ class Analysis {
     const stopped = p.driver.cancel();
     const moves = p.game.moves;
     if (!moves[p.view] || moves[p.view].uci !== played.lan) {
-      p.release();
+      p.saved.release();
       p.stored = false;
       p.game.id = null;
       p.game.truncate(p.view);
@@ -94,7 +94,7 @@ class Analysis {
   async importGame(text) {
     const p = this.page;
     const game = importText(text);
-    await p.leave();
+    await p.saved.leave();
     p.game = game;
     p.play = null;
     p.mode = 'analysis';
@@ -116,7 +116,7 @@ class Analysis {
     if (p.mode === 'play') p.view = p.game.moves.length;
     p.mode = 'analysis';
     p.analysisEnd = null;
-    p.keep(); // an imported game is kept with its review
+    p.saved.keep(); // an imported game is kept with its review
     p.review = new Review(p.game, p.driver, ms / 1000, {
       enqueue: (task) => p.enqueue(task),
       progress: () => p.sendState(),

@@ -10,7 +10,7 @@ const { Play } = require('./play');
 const { GameRecord, SIDE_NAME } = require('./game-record');
 const { EngineDriver, Waiting } = require('./engine-driver');
 const { Analysis } = require('./analysis');
-const { Store } = require('./store');
+const { SavedGames } = require('./saved-games');
 
 // A page may have this many requests waiting; more are refused at once, so
 // a flood costs the others nothing and its own queue stays short.
@@ -23,7 +23,6 @@ class Session {
   // of game ids to the page that has the game open.
   constructor(send, hub, opts) {
     this.sendJson = send;
-    this.hub = hub;
     this.opts = opts; // enginePath, idleMs, stopMs, hangMs, startupMs, log (optional)
     this.mode = 'idle';
     this.game = new GameRecord();
@@ -35,6 +34,7 @@ class Session {
     this.analysisEnd = null;
     this.review = null;
     this.analysis = new Analysis(this);
+    this.saved = new SavedGames(this, hub);
     this.driver = new EngineDriver(hub.pool, opts);
     this.driver.on('change', () => this.sendState());
     this.driver.on('fault', () => this.engineFailed());
@@ -78,7 +78,7 @@ class Session {
       return this.chain;
     }
     const handlers = {
-      resume: () => this.resume(msg.id),
+      resume: () => this.saved.resume(msg.id),
       new: () => this.newGame(msg),
       move: () => (this.mode === 'analysis' ? this.analysis.move(msg.uci) : this.userMove(msg.uci)),
       resign: () => this.resign(),
@@ -88,9 +88,9 @@ class Session {
       engine: () => this.analysis.setOn(msg.on),
       import: () => this.analysis.importGame(msg.text),
       restart: () => this.restart(),
-      export: () => this.exportPgn(msg.id),
-      games: () => this.listGames(),
-      open: () => this.open(msg.id),
+      export: () => this.saved.exportPgn(msg.id),
+      games: () => this.saved.list(),
+      open: () => this.saved.open(msg.id),
       review: () => this.analysis.startReview(msg.seconds),
       'review-stop': () => this.analysis.stopReview(),
       state: () => this.sendState(),
@@ -107,114 +107,11 @@ class Session {
 
   position(plies) { return this.game.position(plies); }
 
-  // --- the stored game -----------------------------------------------------
-
-  // A game that cannot be written (a full disk) goes on in memory; the
-  // page is told once, the log at most every ten seconds.
-  save() {
-    if (!this.stored) return;
-    const p = this.play;
-    try {
-      this.hub.store.save({
-        version: 1, id: this.game.id, updated: Date.now(), mode: this.mode, view: this.view, analysisOn: this.analysisOn,
-        game: this.game.toJSON(), play: p ? p.toJSON() : null,
-      });
-      this.unsaved = false;
-    } catch (err) {
-      this.logFault(err);
-      if (!this.unsaved) this.sendJson({ type: 'error', message: `The game could not be saved: ${err.message}` });
-      this.unsaved = true;
-    }
-  }
-
-  // From now on the game is kept on disk under an id of its own, and this
-  // page is the one that has it open.
-  keep() {
-    if (!this.stored) {
-      this.game.id = Store.newId();
-      this.stored = true;
-    }
-    const other = this.hub.attached.get(this.game.id);
-    if (other && other !== this) other.detach();
-    this.hub.attached.set(this.game.id, this);
-  }
-
-  release() {
-    if (this.stored && this.hub.attached.get(this.game.id) === this) this.hub.attached.delete(this.game.id);
-  }
-
-  // The page turns to another game: the one it had is saved as it stands,
-  // a game in play as left unfinished.
-  async leave() {
-    await this.driver.cancel();
-    this.stopClocks();
-    if (this.mode === 'play' && !this.game.result) this.game.finish({ result: '*', reason: 'game left unfinished' });
-    this.save();
-    this.release();
-    this.stored = false;
-    this.analysisEnd = null;
-  }
-
-  // Another page took this game over.
-  detach() {
-    this.stopClocks();
-    this.save();
-    this.stored = false;
-    this.game = new GameRecord();
-    this.play = null;
-    this.mode = 'idle';
-    this.driver.end('off', 'This game was opened in another page.').catch(() => {});
-  }
-
-  load(doc) {
-    this.game = new GameRecord(doc.game);
-    this.play = doc.play ? Play.fromJSON(doc.play) : null;
-    this.mode = doc.mode === 'play' ? 'play' : 'analysis';
-    this.view = Math.min(Number.isInteger(doc.view) ? doc.view : this.game.moves.length, this.game.moves.length);
-    this.analysisOn = doc.analysisOn !== false;
-    this.stored = true;
-    this.keep();
-  }
-
-  // A page that comes back takes up its game where it stood: its clock
-  // runs again, or the engine is asked again for its move.
-  async resume(id) {
-    const doc = this.hub.store.load(id);
-    if (!doc) {
-      if (this.stored && this.game.id === id) return this.sendState();
-      this.mode = 'idle';
-      this.game = new GameRecord();
-      this.play = null;
-      return this.sendState(); // id null: the page forgets it
-    }
-    if (this.stored && this.game.id === id) return this.sendState(); // it is here already
-    await this.leave();
-    this.load(doc);
-    return this.resumeEngine();
-  }
-
   // Goes on with whatever the game waits for.
   resumeEngine() {
     if (this.mode === 'play' && !this.game.result) return this.resumePlay();
     if (this.mode === 'analysis') return this.analysis.analyse();
     return this.sendState();
-  }
-
-  async open(id) {
-    const doc = this.hub.store.load(id);
-    if (!doc) throw new Refused('There is no saved game with this id.');
-    if (doc.mode === 'play' && !doc.game.result) return this.resume(id); // still in play: it goes on
-    await this.leave();
-    this.load({ ...doc, mode: 'analysis', view: doc.game.moves.length, play: null });
-    return this.analysis.analyse();
-  }
-
-  listGames() {
-    const games = this.hub.store.list((d) => d.game.result || d.game.review).map(({ id, updated, game }) => ({
-      id, white: game.players.w, black: game.players.b, result: game.result, reason: game.reason, date: game.date,
-      plies: game.moves.length, updated,
-    }));
-    this.sendJson({ type: 'games', games });
   }
 
   // --- the engine ----------------------------------------------------------
@@ -248,8 +145,8 @@ class Session {
     clearInterval(this.idleTimer);
     if (this.review) this.review.finish();
     this.stopClocks();
-    this.save();
-    this.release();
+    this.saved.save();
+    this.saved.release();
     await this.driver.end(null);
   }
 
@@ -273,12 +170,12 @@ class Session {
     // refused before it starts when no engine can be had.
     const over = game.settle();
     if (!over) await this.driver.ensure({ wait: false });
-    await this.leave();
+    await this.saved.leave();
     this.game = game;
     this.play = Play.start(color, baseMs, incMs);
     this.mode = 'play';
     this.view = 0;
-    this.keep();
+    this.saved.keep();
     if (over) return this.sendState();
     await this.driver.newGame();
     return this.resumePlay();
@@ -369,18 +266,8 @@ class Session {
     else this.sendState();
   }
 
-  exportPgn(id) {
-    let game = this.game;
-    if (id !== undefined && !(this.stored && id === this.game.id)) {
-      const doc = this.hub.store.load(id);
-      if (!doc) throw new Refused('There is no saved game with this id.');
-      game = new GameRecord(doc.game);
-    }
-    this.sendJson({ type: 'pgn', pgn: game.toPgn() });
-  }
-
   sendState() {
-    this.save();
+    this.saved.save();
     const play = this.play ? this.play.state() : null;
     const plies = this.mode === 'analysis' ? this.view : this.game.moves.length;
     const r = this.review && this.review.running ? this.review.state() : (this.game.review && { ...this.game.review, running: false });
