@@ -5,10 +5,10 @@
 'use strict';
 
 const rules = require('./rules');
-const { Refused, seconds } = require('./refused');
-const { Play } = require('./play');
-const { GameRecord, SIDE_NAME } = require('./game-record');
+const { Refused } = require('./refused');
+const { GameRecord } = require('./game-record');
 const { EngineDriver, Waiting } = require('./engine-driver');
+const { PlayFlow } = require('./play-flow');
 const { Analysis } = require('./analysis');
 const { SavedGames } = require('./saved-games');
 
@@ -33,6 +33,7 @@ class Session {
     this.analysisOn = true;
     this.analysisEnd = null;
     this.review = null;
+    this.playFlow = new PlayFlow(this);
     this.analysis = new Analysis(this);
     this.saved = new SavedGames(this, hub);
     this.driver = new EngineDriver(hub.pool, opts);
@@ -41,7 +42,7 @@ class Session {
     this.driver.on('free', () => this.enqueue(() => this.resumeEngine()));
     this.driver.on('info', (s, info) => this.onInfo(s, info));
     this.driver.on('bestmove', (s, move) => {
-      if (s.kind === 'play') this.enginePlayed(s, move);
+      if (s.kind === 'play') this.playFlow.enginePlayed(s, move);
       else if (s.kind === 'analysis') this.analysis.ended(s, move);
     });
     this.chain = Promise.resolve();
@@ -79,10 +80,10 @@ class Session {
     }
     const handlers = {
       resume: () => this.saved.resume(msg.id),
-      new: () => this.newGame(msg),
-      move: () => (this.mode === 'analysis' ? this.analysis.move(msg.uci) : this.userMove(msg.uci)),
-      resign: () => this.resign(),
-      takeback: () => this.takeback(),
+      new: () => this.playFlow.newGame(msg),
+      move: () => (this.mode === 'analysis' ? this.analysis.move(msg.uci) : this.playFlow.userMove(msg.uci)),
+      resign: () => this.playFlow.resign(),
+      takeback: () => this.playFlow.takeback(),
       analysis: () => this.analysis.enter(),
       goto: () => this.analysis.goto(msg.ply),
       engine: () => this.analysis.setOn(msg.on),
@@ -107,9 +108,11 @@ class Session {
 
   position(plies) { return this.game.position(plies); }
 
+  stopClocks() { this.playFlow.pause(); }
+
   // Goes on with whatever the game waits for.
   resumeEngine() {
-    if (this.mode === 'play' && !this.game.result) return this.resumePlay();
+    if (this.mode === 'play' && !this.game.result) return this.playFlow.resume();
     if (this.mode === 'analysis') return this.analysis.analyse();
     return this.sendState();
   }
@@ -155,115 +158,6 @@ class Session {
     if (s.kind === 'analysis' && s.ply > 0) this.game.moves[s.ply - 1].eval = s.lastScore;
     this.sendJson({ type: 'info', fen: s.chess.fen(), ply: s.ply, depth: info.depth, seldepth: info.seldepth, score: s.lastScore,
       nodes: info.nodes, nps: info.nps, time: info.time, pv: rules.pvSan(s.chess, info.pv), bestUci: info.pv[0] || null });
-  }
-
-  // --- playing -------------------------------------------------------------
-
-  async newGame({ color, base, inc, fen }) {
-    if (color !== 'w' && color !== 'b') throw new Refused('Choose White or Black.');
-    const baseMs = seconds(base, 1, 10800, 'The base time');
-    const incMs = seconds(inc, 0, 600, 'The increment');
-    const start = fen ? rules.setUpFen(fen) : { fen: null, cleared: false };
-    const players = color === 'w' ? { w: 'You', b: 'Obrix' } : { w: 'Obrix', b: 'You' };
-    const game = new GameRecord({ startFen: start.fen, cleared: start.cleared, players, timeControl: { baseMs, incMs } });
-    // A game over at its first position needs no engine; any other is
-    // refused before it starts when no engine can be had.
-    const over = game.settle();
-    if (!over) await this.driver.ensure({ wait: false });
-    await this.saved.leave();
-    this.game = game;
-    this.play = Play.start(color, baseMs, incMs);
-    this.mode = 'play';
-    this.view = 0;
-    this.saved.keep();
-    if (over) return this.sendState();
-    await this.driver.newGame();
-    return this.resumePlay();
-  }
-
-  resumePlay() {
-    if (this.position().turn() === this.play.user) return this.startClock();
-    return this.engineMove();
-  }
-
-  startClock() {
-    this.play.run(this.position().turn(), (side) => this.enqueue(() => this.flag(side)));
-    this.sendState();
-  }
-
-  stopClocks() { if (this.play) this.play.pause(); }
-
-  async engineMove() {
-    await this.driver.start('play', this.position(), this.game.moves.length, this.game.startFen,
-      this.game.moves.map((m) => m.uci), this.play.go());
-    this.startClock();
-  }
-
-  enginePlayed(s, move) {
-    const side = s.chess.turn();
-    if (!this.play.charge()) return this.finish(rules.flagFall(s.chess, side));
-    let played;
-    try {
-      played = rules.legalMove(s.chess, move);
-    } catch {
-      return this.driver.fault(`The engine answered "bestmove ${move || '0000'}", which is not a legal move here.`);
-    }
-    this.play.record(this.game, played, side, s.lastScore);
-    this.driver.status = 'ready';
-    return this.afterMove();
-  }
-
-  afterMove() {
-    if (this.game.settle()) return this.finish();
-    if (this.position().turn() === this.play.user) return this.startClock();
-    this.sendState();
-    // Queued, not awaited: a task waiting on the queue it runs in never ends.
-    this.enqueue(() => this.engineMove());
-    return undefined;
-  }
-
-  async userMove(uci) {
-    const p = this.play;
-    if (this.mode !== 'play') throw new Refused('Start a game or open the analysis first.');
-    if (this.game.result) throw new Refused('The game is over.');
-    if (this.driver.failed) throw new Refused('Restart the engine first.');
-    const chess = this.position();
-    if (chess.turn() !== p.user) throw new Refused('Wait for the engine\'s move.');
-    const played = rules.legalMove(chess, uci);
-    if (!p.charge()) return this.finish(rules.flagFall(chess, p.user));
-    p.record(this.game, played, p.user, null);
-    return this.afterMove();
-  }
-
-  flag(side) {
-    const p = this.play;
-    if (this.mode !== 'play' || this.game.result || p.clocks.running !== side) return;
-    p.clocks.flagged(side);
-    this.finish(rules.flagFall(this.position(), side));
-  }
-
-  finish(end) {
-    this.stopClocks();
-    if (end) this.game.finish(end);
-    if (this.driver.search) this.driver.cancel().catch(() => {});
-    // Nothing is left to go on with: a failed engine is only off now.
-    if (this.driver.failed) this.driver.setStatus('off', 'The engine has stopped; it starts again when the analysis needs it.');
-    else this.sendState();
-  }
-
-  resign() {
-    if (this.mode !== 'play' || this.game.result) throw new Refused('There is no game in progress to resign.');
-    const user = this.play.user;
-    this.finish({ result: user === 'w' ? '0-1' : '1-0', reason: `${SIDE_NAME[user]} resigned` });
-  }
-
-  async takeback() {
-    if (this.mode !== 'play') throw new Refused('Takeback is for a game in play.');
-    const keep = this.play.takeBackTo(this.game);
-    await this.driver.cancel();
-    this.play.takeBack(this.game, keep);
-    if (!this.driver.failed) this.startClock();
-    else this.sendState();
   }
 
   sendState() {
