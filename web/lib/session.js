@@ -1,7 +1,9 @@
-// One open page. It routes the page's requests to the game record, the
-// clocks, the engine driver, the review and the store; every line the
-// engine gets is built from moves chess.js accepted and numbers checked
-// against their ranges.
+// One open page. It holds what the page is shown (the game, the mode, the
+// position on view) and routes the page's requests, one at a time, to the
+// game against the engine, the analysis board and the stored games; the
+// engine's reports go back to whichever of them asked, and the page gets
+// the state after each change. Every line the engine gets is built from
+// moves chess.js accepted and numbers checked against their ranges.
 'use strict';
 
 const rules = require('./rules');
@@ -29,10 +31,10 @@ class Session {
     this.stored = false; // the game has a file of its own
     this.unsaved = false; // its last save failed
     this.play = null; // a game against the engine
-    this.view = 0;
-    this.analysisOn = true;
-    this.analysisEnd = null;
-    this.review = null;
+    this.view = 0; // the ply on the analysis board
+    this.analysisOn = true; // the engine searches the analysis board's position
+    this.analysisEnd = null; // the last analysis, when it ended by itself
+    this.review = null; // the review last started on this page, running or not
     this.playFlow = new PlayFlow(this);
     this.analysis = new Analysis(this);
     this.saved = new SavedGames(this, hub);
@@ -108,6 +110,7 @@ class Session {
 
   position(plies) { return this.game.position(plies); }
 
+  // Whatever the page turns to, the game's clocks stand still first.
   stopClocks() { this.playFlow.pause(); }
 
   // Goes on with whatever the game waits for.
