@@ -4,6 +4,7 @@
 
 const { Clocks } = require('./clocks');
 const { Refused } = require('./refused');
+const { SIDE_NAME } = require('./game-record');
 
 class Play {
   constructor(user, clocks) {
@@ -27,6 +28,19 @@ class Play {
 
   // Charges the side that moved; false when its time ran out first.
   charge() { return this.clocks.stop(); }
+
+  // The clock of `side` ran out: true when it was the one running, so the
+  // game is lost on time; a late timer of a stopped clock counts for nothing.
+  flagged(side) {
+    if (this.clocks.running !== side) return false;
+    this.clocks.flagged(side);
+    return true;
+  }
+
+  // The result when the user resigns.
+  resignation() {
+    return { result: this.user === 'w' ? '0-1' : '1-0', reason: `${SIDE_NAME[this.user]} resigned` };
+  }
 
   // The move `played` of `side` goes into `game` with the clocks after it.
   record(game, played, side, score) {

@@ -5,4 +5,12 @@
 
 class Refused extends Error {}
 
-module.exports = { Refused };
+// A time in a request, in seconds, as milliseconds; refused outside its range.
+function seconds(value, min, max, what) {
+  if (typeof value !== 'number' || !Number.isFinite(value) || value < min || value > max) {
+    throw new Refused(`${what} must be a number of seconds from ${min} to ${max}.`);
+  }
+  return Math.round(value * 1000);
+}
+
+module.exports = { Refused, seconds };

@@ -1,16 +1,18 @@
-// One open page. It routes the page's requests to the game record, the
-// clocks, the engine driver, the review and the store; every line the
-// engine gets is built from moves chess.js accepted and numbers checked
-// against their ranges.
+// One open page. It holds what the page is shown (the game, the mode, the
+// position on view) and routes the page's requests, one at a time, to the
+// game against the engine, the analysis board and the stored games; the
+// engine's reports go back to whichever of them asked, and the page gets
+// the state after each change. Every line the engine gets is built from
+// moves chess.js accepted and numbers checked against their ranges.
 'use strict';
 
 const rules = require('./rules');
 const { Refused } = require('./refused');
-const { Play } = require('./play');
-const { GameRecord, importText, SIDE_NAME } = require('./game-record');
+const { GameRecord } = require('./game-record');
 const { EngineDriver, Waiting } = require('./engine-driver');
-const { Review } = require('./review');
-const { Store } = require('./store');
+const { PlayFlow } = require('./play-flow');
+const { Analysis } = require('./analysis');
+const { SavedGames } = require('./saved-games');
 
 // A page may have this many requests waiting; more are refused at once, so
 // a flood costs the others nothing and its own queue stays short.
@@ -18,37 +20,32 @@ const MAX_PENDING = 32;
 // Requests that leave a running review alone; the others stop it first.
 const BESIDE_REVIEW = new Set(['state', 'export', 'games', 'review', 'review-stop']);
 
-function seconds(value, min, max, what) {
-  if (typeof value !== 'number' || !Number.isFinite(value) || value < min || value > max) {
-    throw new Refused(`${what} must be a number of seconds from ${min} to ${max}.`);
-  }
-  return Math.round(value * 1000);
-}
-
 class Session {
   // `hub` is what all pages share: the engine pool, the store and the map
   // of game ids to the page that has the game open.
   constructor(send, hub, opts) {
     this.sendJson = send;
-    this.hub = hub;
     this.opts = opts; // enginePath, idleMs, stopMs, hangMs, startupMs, log (optional)
     this.mode = 'idle';
     this.game = new GameRecord();
     this.stored = false; // the game has a file of its own
     this.unsaved = false; // its last save failed
     this.play = null; // a game against the engine
-    this.view = 0;
-    this.analysisOn = true;
-    this.analysisEnd = null;
-    this.review = null;
+    this.view = 0; // the ply on the analysis board
+    this.analysisOn = true; // the engine searches the analysis board's position
+    this.analysisEnd = null; // the last analysis, when it ended by itself
+    this.review = null; // the review last started on this page, running or not
+    this.playFlow = new PlayFlow(this);
+    this.analysis = new Analysis(this);
+    this.saved = new SavedGames(this, hub);
     this.driver = new EngineDriver(hub.pool, opts);
     this.driver.on('change', () => this.sendState());
     this.driver.on('fault', () => this.engineFailed());
     this.driver.on('free', () => this.enqueue(() => this.resumeEngine()));
     this.driver.on('info', (s, info) => this.onInfo(s, info));
     this.driver.on('bestmove', (s, move) => {
-      if (s.kind === 'play') this.enginePlayed(s, move);
-      else if (s.kind === 'analysis') this.analysisEnded(s, move);
+      if (s.kind === 'play') this.playFlow.enginePlayed(s, move);
+      else if (s.kind === 'analysis') this.analysis.ended(s, move);
     });
     this.chain = Promise.resolve();
     this.pending = 0;
@@ -84,21 +81,21 @@ class Session {
       return this.chain;
     }
     const handlers = {
-      resume: () => this.resume(msg.id),
-      new: () => this.newGame(msg),
-      move: () => (this.mode === 'analysis' ? this.analysisMove(msg.uci) : this.userMove(msg.uci)),
-      resign: () => this.resign(),
-      takeback: () => this.takeback(),
-      analysis: () => this.enterAnalysis(),
-      goto: () => this.goto(msg.ply),
-      engine: () => this.setAnalysis(msg.on),
-      import: () => this.importGame(msg.text),
+      resume: () => this.saved.resume(msg.id),
+      new: () => this.playFlow.newGame(msg),
+      move: () => (this.mode === 'analysis' ? this.analysis.move(msg.uci) : this.playFlow.userMove(msg.uci)),
+      resign: () => this.playFlow.resign(),
+      takeback: () => this.playFlow.takeback(),
+      analysis: () => this.analysis.enter(),
+      goto: () => this.analysis.goto(msg.ply),
+      engine: () => this.analysis.setOn(msg.on),
+      import: () => this.analysis.importGame(msg.text),
       restart: () => this.restart(),
-      export: () => this.exportPgn(msg.id),
-      games: () => this.listGames(),
-      open: () => this.open(msg.id),
-      review: () => this.startReview(msg.seconds),
-      'review-stop': () => this.stopReview(),
+      export: () => this.saved.exportPgn(msg.id),
+      games: () => this.saved.list(),
+      open: () => this.saved.open(msg.id),
+      review: () => this.analysis.startReview(msg.seconds),
+      'review-stop': () => this.analysis.stopReview(),
       state: () => this.sendState(),
     };
     const known = typeof msg.type === 'string' && Object.hasOwn(handlers, msg.type);
@@ -106,121 +103,21 @@ class Session {
     this.pending++;
     return this.enqueue(async () => {
       this.pending--;
-      if (known && !BESIDE_REVIEW.has(msg.type)) await this.stopReview();
+      if (known && !BESIDE_REVIEW.has(msg.type)) await this.analysis.stopReview();
       return handler();
     });
   }
 
   position(plies) { return this.game.position(plies); }
 
-  // --- the stored game -----------------------------------------------------
-
-  // A game that cannot be written (a full disk) goes on in memory; the
-  // page is told once, the log at most every ten seconds.
-  save() {
-    if (!this.stored) return;
-    const p = this.play;
-    try {
-      this.hub.store.save({
-        version: 1, id: this.game.id, updated: Date.now(), mode: this.mode, view: this.view, analysisOn: this.analysisOn,
-        game: this.game.toJSON(), play: p ? p.toJSON() : null,
-      });
-      this.unsaved = false;
-    } catch (err) {
-      this.logFault(err);
-      if (!this.unsaved) this.sendJson({ type: 'error', message: `The game could not be saved: ${err.message}` });
-      this.unsaved = true;
-    }
-  }
-
-  // From now on the game is kept on disk under an id of its own, and this
-  // page is the one that has it open.
-  keep() {
-    if (!this.stored) {
-      this.game.id = Store.newId();
-      this.stored = true;
-    }
-    const other = this.hub.attached.get(this.game.id);
-    if (other && other !== this) other.detach();
-    this.hub.attached.set(this.game.id, this);
-  }
-
-  release() {
-    if (this.stored && this.hub.attached.get(this.game.id) === this) this.hub.attached.delete(this.game.id);
-  }
-
-  // The page turns to another game: the one it had is saved as it stands,
-  // a game in play as left unfinished.
-  async leave() {
-    await this.driver.cancel();
-    this.stopClocks();
-    if (this.mode === 'play' && !this.game.result) this.game.finish({ result: '*', reason: 'game left unfinished' });
-    this.save();
-    this.release();
-    this.stored = false;
-    this.analysisEnd = null;
-  }
-
-  // Another page took this game over.
-  detach() {
-    this.stopClocks();
-    this.save();
-    this.stored = false;
-    this.game = new GameRecord();
-    this.play = null;
-    this.mode = 'idle';
-    this.driver.end('off', 'This game was opened in another page.').catch(() => {});
-  }
-
-  load(doc) {
-    this.game = new GameRecord(doc.game);
-    this.play = doc.play ? Play.fromJSON(doc.play) : null;
-    this.mode = doc.mode === 'play' ? 'play' : 'analysis';
-    this.view = Math.min(Number.isInteger(doc.view) ? doc.view : this.game.moves.length, this.game.moves.length);
-    this.analysisOn = doc.analysisOn !== false;
-    this.stored = true;
-    this.keep();
-  }
-
-  // A page that comes back takes up its game where it stood: its clock
-  // runs again, or the engine is asked again for its move.
-  async resume(id) {
-    const doc = this.hub.store.load(id);
-    if (!doc) {
-      if (this.stored && this.game.id === id) return this.sendState();
-      this.mode = 'idle';
-      this.game = new GameRecord();
-      this.play = null;
-      return this.sendState(); // id null: the page forgets it
-    }
-    if (this.stored && this.game.id === id) return this.sendState(); // it is here already
-    await this.leave();
-    this.load(doc);
-    return this.resumeEngine();
-  }
+  // Whatever the page turns to, the game's clocks stand still first.
+  stopClocks() { this.playFlow.pause(); }
 
   // Goes on with whatever the game waits for.
   resumeEngine() {
-    if (this.mode === 'play' && !this.game.result) return this.resumePlay();
-    if (this.mode === 'analysis') return this.analyse();
+    if (this.mode === 'play' && !this.game.result) return this.playFlow.resume();
+    if (this.mode === 'analysis') return this.analysis.analyse();
     return this.sendState();
-  }
-
-  async open(id) {
-    const doc = this.hub.store.load(id);
-    if (!doc) throw new Refused('There is no saved game with this id.');
-    if (doc.mode === 'play' && !doc.game.result) return this.resume(id); // still in play: it goes on
-    await this.leave();
-    this.load({ ...doc, mode: 'analysis', view: doc.game.moves.length, play: null });
-    return this.analyse();
-  }
-
-  listGames() {
-    const games = this.hub.store.list((d) => d.game.result || d.game.review).map(({ id, updated, game }) => ({
-      id, white: game.players.w, black: game.players.b, result: game.result, reason: game.reason, date: game.date,
-      plies: game.moves.length, updated,
-    }));
-    this.sendJson({ type: 'games', games });
   }
 
   // --- the engine ----------------------------------------------------------
@@ -254,8 +151,8 @@ class Session {
     clearInterval(this.idleTimer);
     if (this.review) this.review.finish();
     this.stopClocks();
-    this.save();
-    this.release();
+    this.saved.save();
+    this.saved.release();
     await this.driver.end(null);
   }
 
@@ -266,244 +163,8 @@ class Session {
       nodes: info.nodes, nps: info.nps, time: info.time, pv: rules.pvSan(s.chess, info.pv), bestUci: info.pv[0] || null });
   }
 
-  // --- playing -------------------------------------------------------------
-
-  async newGame({ color, base, inc, fen }) {
-    if (color !== 'w' && color !== 'b') throw new Refused('Choose White or Black.');
-    const baseMs = seconds(base, 1, 10800, 'The base time');
-    const incMs = seconds(inc, 0, 600, 'The increment');
-    const start = fen ? rules.setUpFen(fen) : { fen: null, cleared: false };
-    const players = color === 'w' ? { w: 'You', b: 'Obrix' } : { w: 'Obrix', b: 'You' };
-    const game = new GameRecord({ startFen: start.fen, cleared: start.cleared, players, timeControl: { baseMs, incMs } });
-    // A game over at its first position needs no engine; any other is
-    // refused before it starts when no engine can be had.
-    const over = game.settle();
-    if (!over) await this.driver.ensure({ wait: false });
-    await this.leave();
-    this.game = game;
-    this.play = Play.start(color, baseMs, incMs);
-    this.mode = 'play';
-    this.view = 0;
-    this.keep();
-    if (over) return this.sendState();
-    await this.driver.newGame();
-    return this.resumePlay();
-  }
-
-  resumePlay() {
-    if (this.position().turn() === this.play.user) return this.startClock();
-    return this.engineMove();
-  }
-
-  startClock() {
-    this.play.run(this.position().turn(), (side) => this.enqueue(() => this.flag(side)));
-    this.sendState();
-  }
-
-  stopClocks() { if (this.play) this.play.pause(); }
-
-  async engineMove() {
-    await this.driver.start('play', this.position(), this.game.moves.length, this.game.startFen,
-      this.game.moves.map((m) => m.uci), this.play.go());
-    this.startClock();
-  }
-
-  enginePlayed(s, move) {
-    const side = s.chess.turn();
-    if (!this.play.charge()) return this.finish(rules.flagFall(s.chess, side));
-    let played;
-    try {
-      played = rules.legalMove(s.chess, move);
-    } catch {
-      return this.driver.fault(`The engine answered "bestmove ${move || '0000'}", which is not a legal move here.`);
-    }
-    this.play.record(this.game, played, side, s.lastScore);
-    this.driver.status = 'ready';
-    return this.afterMove();
-  }
-
-  afterMove() {
-    if (this.game.settle()) return this.finish();
-    if (this.position().turn() === this.play.user) return this.startClock();
-    this.sendState();
-    // Queued, not awaited: a task waiting on the queue it runs in never ends.
-    this.enqueue(() => this.engineMove());
-    return undefined;
-  }
-
-  async userMove(uci) {
-    const p = this.play;
-    if (this.mode !== 'play') throw new Refused('Start a game or open the analysis first.');
-    if (this.game.result) throw new Refused('The game is over.');
-    if (this.driver.failed) throw new Refused('Restart the engine first.');
-    const chess = this.position();
-    if (chess.turn() !== p.user) throw new Refused('Wait for the engine\'s move.');
-    const played = rules.legalMove(chess, uci);
-    if (!p.charge()) return this.finish(rules.flagFall(chess, p.user));
-    p.record(this.game, played, p.user, null);
-    return this.afterMove();
-  }
-
-  flag(side) {
-    const p = this.play;
-    if (this.mode !== 'play' || this.game.result || p.clocks.running !== side) return;
-    p.clocks.flagged(side);
-    this.finish(rules.flagFall(this.position(), side));
-  }
-
-  finish(end) {
-    this.stopClocks();
-    if (end) this.game.finish(end);
-    if (this.driver.search) this.driver.cancel().catch(() => {});
-    // Nothing is left to go on with: a failed engine is only off now.
-    if (this.driver.failed) this.driver.setStatus('off', 'The engine has stopped; it starts again when the analysis needs it.');
-    else this.sendState();
-  }
-
-  resign() {
-    if (this.mode !== 'play' || this.game.result) throw new Refused('There is no game in progress to resign.');
-    const user = this.play.user;
-    this.finish({ result: user === 'w' ? '0-1' : '1-0', reason: `${SIDE_NAME[user]} resigned` });
-  }
-
-  async takeback() {
-    if (this.mode !== 'play') throw new Refused('Takeback is for a game in play.');
-    const keep = this.play.takeBackTo(this.game);
-    await this.driver.cancel();
-    this.play.takeBack(this.game, keep);
-    if (!this.driver.failed) this.startClock();
-    else this.sendState();
-  }
-
-  // --- analysis ------------------------------------------------------------
-
-  async enterAnalysis() {
-    await this.driver.cancel();
-    this.stopClocks();
-    if (this.mode === 'play' && !this.game.result) this.game.finish({ result: '*', reason: 'game left for analysis' });
-    this.mode = 'analysis';
-    this.view = this.game.moves.length;
-    return this.analyse();
-  }
-
-  async analyse() {
-    await this.driver.cancel();
-    this.analysisEnd = null;
-    if (this.driver.failed) return this.sendState(); // waits for a restart
-    const chess = this.position(this.view);
-    if (this.mode !== 'analysis' || !this.analysisOn || rules.outcome(chess)) {
-      if (this.driver.engine) this.driver.status = 'ready';
-      return this.sendState();
-    }
-    await this.driver.start('analysis', chess, this.view, this.game.startFen,
-      this.game.moves.slice(0, this.view).map((m) => m.uci), 'infinite');
-    return this.sendState();
-  }
-
-  // The engine ended its analysis by itself: it found a mate (or reached its
-  // deepest iteration). The result stays on the page; nothing is sent.
-  analysisEnded(s, move) {
-    const best = move ? rules.pvSan(s.chess, [move])[0] : null;
-    this.analysisEnd = { ply: s.ply, best, score: s.lastScore };
-    const mate = s.lastScore && s.lastScore.mate !== undefined ? `found mate (${s.lastScore.mate > 0 ? 'White' : 'Black'} mates in ${Math.abs(s.lastScore.mate)})` : 'reached its full depth';
-    this.driver.setStatus('ready', `The engine ${mate} and ended its analysis by itself; best move ${best || 'none'}.`);
-  }
-
-  requireAnalysis() {
-    if (this.mode !== 'analysis') throw new Refused('Open the analysis first.');
-  }
-
-  async goto(ply) {
-    this.requireAnalysis();
-    if (!Number.isInteger(ply) || ply < 0 || ply > this.game.moves.length) throw new Refused('No such move in this game.');
-    this.view = ply;
-    return this.analyse();
-  }
-
-  // A move on the analysis board follows the game when it is the game's
-  // next move and otherwise replaces the rest of the line. The saved game
-  // stays as it was: the new line is a game of its own, not kept.
-  async analysisMove(uci) {
-    this.requireAnalysis();
-    const played = rules.legalMove(this.position(this.view), uci);
-    // The search is marked cancelled at once, so none of its reports land
-    // on the new line; the move is kept even if the engine fails to stop.
-    const stopped = this.driver.cancel();
-    const moves = this.game.moves;
-    if (!moves[this.view] || moves[this.view].uci !== played.lan) {
-      this.release();
-      this.stored = false;
-      this.game.id = null;
-      this.game.truncate(this.view);
-      this.game.push({ uci: played.lan, san: played.san });
-      this.game.reopen();
-      this.game.review = null;
-      this.game.settle();
-    }
-    this.view++;
-    await stopped;
-    return this.analyse();
-  }
-
-  async setAnalysis(on) {
-    this.requireAnalysis();
-    this.analysisOn = on === true;
-    return this.analyse();
-  }
-
-  async importGame(text) {
-    const game = importText(text);
-    await this.leave();
-    this.game = game;
-    this.play = null;
-    this.mode = 'analysis';
-    this.view = game.moves.length;
-    if (this.driver.failed) this.driver.status = 'off'; // a new position starts a new engine
-    return this.analyse();
-  }
-
-  exportPgn(id) {
-    let game = this.game;
-    if (id !== undefined && !(this.stored && id === this.game.id)) {
-      const doc = this.hub.store.load(id);
-      if (!doc) throw new Refused('There is no saved game with this id.');
-      game = new GameRecord(doc.game);
-    }
-    this.sendJson({ type: 'pgn', pgn: game.toPgn() });
-  }
-
-  // --- the review ----------------------------------------------------------
-
-  async startReview(secs) {
-    if (this.review && this.review.running) throw new Refused('The game is being reviewed already.');
-    if (this.mode === 'play' && !this.game.result) throw new Refused('A game in play is reviewed once it is over.');
-    if (this.mode === 'idle' || this.game.moves.length === 0) throw new Refused('There is no game to review: play or import one first.');
-    const ms = seconds(secs, 0.1, 60, 'The time per position');
-    await this.driver.cancel();
-    this.stopClocks();
-    if (this.mode === 'play') this.view = this.game.moves.length;
-    this.mode = 'analysis';
-    this.analysisEnd = null;
-    this.keep(); // an imported game is kept with its review
-    this.review = new Review(this.game, this.driver, ms / 1000, {
-      enqueue: (task) => this.enqueue(task),
-      progress: () => this.sendState(),
-      ended: (r) => {
-        const { done, total, seconds: s } = r.state();
-        this.game.review = { done, total, seconds: s };
-        this.enqueue(() => this.analyse());
-      },
-    });
-    this.review.start();
-    this.sendState();
-  }
-
-  async stopReview() {
-    if (this.review && this.review.running) await this.review.stop();
-  }
-
   sendState() {
-    this.save();
+    this.saved.save();
     const play = this.play ? this.play.state() : null;
     const plies = this.mode === 'analysis' ? this.view : this.game.moves.length;
     const r = this.review && this.review.running ? this.review.state() : (this.game.review && { ...this.game.review, running: false });

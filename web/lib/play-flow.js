@@ -1,0 +1,135 @@
+// The flow of a game against the engine on one page: it is set up, the
+// clocks run for the side to move, the engine is asked for its moves and
+// the user's are checked, until a mate, a draw, a flag fall or a
+// resignation ends it; a move can be taken back while it goes on.
+'use strict';
+
+const rules = require('./rules');
+const { Refused, seconds } = require('./refused');
+const { Play } = require('./play');
+const { GameRecord } = require('./game-record');
+
+class PlayFlow {
+  // `page` is the session: its game, its Play, mode, driver and stored game.
+  constructor(page) {
+    this.page = page;
+  }
+
+  async newGame({ color, base, inc, fen }) {
+    const p = this.page;
+    if (color !== 'w' && color !== 'b') throw new Refused('Choose White or Black.');
+    const baseMs = seconds(base, 1, 10800, 'The base time');
+    const incMs = seconds(inc, 0, 600, 'The increment');
+    const start = fen ? rules.setUpFen(fen) : { fen: null, cleared: false };
+    const players = color === 'w' ? { w: 'You', b: 'Obrix' } : { w: 'Obrix', b: 'You' };
+    const game = new GameRecord({ startFen: start.fen, cleared: start.cleared, players, timeControl: { baseMs, incMs } });
+    // A game over at its first position needs no engine; any other is
+    // refused before it starts when no engine can be had.
+    const over = game.settle();
+    if (!over) await p.driver.ensure({ wait: false });
+    await p.saved.leave();
+    p.game = game;
+    p.play = Play.start(color, baseMs, incMs);
+    p.mode = 'play';
+    p.view = 0;
+    p.saved.keep();
+    if (over) return p.sendState();
+    await p.driver.newGame();
+    return this.resume();
+  }
+
+  // Goes on with the game: the user's clock runs, or the engine is asked.
+  resume() {
+    const p = this.page;
+    if (p.position().turn() === p.play.user) return this.startClock();
+    return this.engineMove();
+  }
+
+  startClock() {
+    const p = this.page;
+    p.play.run(p.position().turn(), (side) => p.enqueue(() => this.flag(side)));
+    p.sendState();
+  }
+
+  pause() { if (this.page.play) this.page.play.pause(); }
+
+  async engineMove() {
+    const p = this.page;
+    await p.driver.start('play', p.position(), p.game.moves.length, p.game.startFen,
+      p.game.moves.map((m) => m.uci), p.play.go());
+    this.startClock();
+  }
+
+  enginePlayed(s, move) {
+    const p = this.page;
+    const side = s.chess.turn();
+    if (!p.play.charge()) return this.finish(rules.flagFall(s.chess, side));
+    let played;
+    try {
+      played = rules.legalMove(s.chess, move);
+    } catch {
+      return p.driver.fault(`The engine answered "bestmove ${move || '0000'}", which is not a legal move here.`);
+    }
+    p.play.record(p.game, played, side, s.lastScore);
+    p.driver.status = 'ready';
+    return this.afterMove();
+  }
+
+  afterMove() {
+    const p = this.page;
+    if (p.game.settle()) return this.finish();
+    if (p.position().turn() === p.play.user) return this.startClock();
+    p.sendState();
+    // Queued, not awaited: a task waiting on the queue it runs in never ends.
+    p.enqueue(() => this.engineMove());
+    return undefined;
+  }
+
+  async userMove(uci) {
+    const p = this.page;
+    const play = p.play;
+    if (p.mode !== 'play') throw new Refused('Start a game or open the analysis first.');
+    if (p.game.result) throw new Refused('The game is over.');
+    if (p.driver.failed) throw new Refused('Restart the engine first.');
+    const chess = p.position();
+    if (chess.turn() !== play.user) throw new Refused('Wait for the engine\'s move.');
+    const played = rules.legalMove(chess, uci);
+    if (!play.charge()) return this.finish(rules.flagFall(chess, play.user));
+    play.record(p.game, played, play.user, null);
+    return this.afterMove();
+  }
+
+  flag(side) {
+    const p = this.page;
+    if (p.mode !== 'play' || p.game.result || !p.play.flagged(side)) return;
+    this.finish(rules.flagFall(p.position(), side));
+  }
+
+  finish(end) {
+    const p = this.page;
+    this.pause();
+    if (end) p.game.finish(end);
+    if (p.driver.search) p.driver.cancel().catch(() => {});
+    // Nothing is left to go on with: a failed engine is only off now.
+    if (p.driver.failed) p.driver.setStatus('off', 'The engine has stopped; it starts again when the analysis needs it.');
+    else p.sendState();
+  }
+
+  resign() {
+    const p = this.page;
+    if (p.mode !== 'play' || p.game.result) throw new Refused('There is no game in progress to resign.');
+    this.finish(p.play.resignation());
+  }
+
+  async takeback() {
+    const p = this.page;
+    if (p.mode !== 'play') throw new Refused('Takeback is for a game in play.');
+    const keep = p.play.takeBackTo(p.game);
+    await p.driver.cancel();
+    p.play.takeBack(p.game, keep);
+    if (!p.driver.failed) this.startClock();
+    else p.sendState();
+  }
+}
+
+module.exports = { PlayFlow };
