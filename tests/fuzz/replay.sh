@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Replays every fuzz target over its committed corpus, once per input, so
-# that a crash found and fixed once stays fixed. Takes a few seconds after
-# the build. Fails with a message naming the package when clang or its
-# libFuzzer runtime is missing.
+# that a crash found and fixed once stays fixed. Takes some four minutes
+# after the build, most of them in the searches of the interpreter's and the
+# move input's inputs. Fails with a message naming the package when clang or
+# its libFuzzer runtime is missing.
 # Usage: tests/fuzz/replay.sh [build directory]   (default: build-fuzz)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
