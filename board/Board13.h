@@ -62,7 +62,9 @@ class KeyRandom {
 // mover's lowest bit first, which is the a8 to h1 order of a full scan. The
 // rook sets and the pawn-advance sums (rank - 2 for each white pawn, 7 -
 // rank for each black one) give generation the other side's by-products
-// without visiting its pieces.
+// without visiting its pieces. The sums lie between -64 and 384 whatever a
+// position sets up, so 16 bits hold them and the block is 80 bytes, five
+// 16-byte moves each way.
 struct BoardSummary {
     uint64_t whitepawns = 0, blackpawns = 0;
     uint64_t whiteoccupied = 0, blackoccupied = 0;
@@ -71,8 +73,9 @@ struct BoardSummary {
     int32_t material = 0;
     int32_t whitepieces = 0, blackpieces = 0;
     int32_t whitekingpos = 0, blackkingpos = 0;
-    int32_t wpawnadvance = 0, bpawnadvance = 0;
+    int16_t wpawnadvance = 0, bpawnadvance = 0;
 };
+static_assert(sizeof(BoardSummary) == 80);
 
 class Board13 : public BoardSummary {
    public:
