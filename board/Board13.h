@@ -15,7 +15,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -59,7 +62,9 @@ class KeyRandom {
 // mover's lowest bit first, which is the a8 to h1 order of a full scan. The
 // rook sets and the pawn-advance sums (rank - 2 for each white pawn, 7 -
 // rank for each black one) give generation the other side's by-products
-// without visiting its pieces.
+// without visiting its pieces. The sums lie between -64 and 384 whatever a
+// position sets up, so 16 bits hold them and the block is 80 bytes, five
+// 16-byte moves each way.
 struct BoardSummary {
     uint64_t whitepawns = 0, blackpawns = 0;
     uint64_t whiteoccupied = 0, blackoccupied = 0;
@@ -68,8 +73,9 @@ struct BoardSummary {
     int32_t material = 0;
     int32_t whitepieces = 0, blackpieces = 0;
     int32_t whitekingpos = 0, blackkingpos = 0;
-    int32_t wpawnadvance = 0, bpawnadvance = 0;
+    int16_t wpawnadvance = 0, bpawnadvance = 0;
 };
+static_assert(sizeof(BoardSummary) == 80);
 
 class Board13 : public BoardSummary {
    public:
@@ -197,6 +203,10 @@ class Board13 : public BoardSummary {
     int8_t fifty = 0;
     int32_t ply = 0;
     int32_t hashcodes[16][128];
+    // hashcodes[p][b] and hashcodes[p][64 + b] as one word, hashLow's in the
+    // low half: a piece change flips both key words with one load and one
+    // XOR. Drawn with hashcodes, never written elsewhere.
+    uint64_t keypairs[16][64];
     int32_t history[16][64];
 
     // What doMove at ply p saved for undoMove: the incremental summaries
@@ -266,8 +276,7 @@ class Board13 : public BoardSummary {
                 whiterooks |= bit;
             }
         }
-        hashLow ^= hashcodes[piece][b];
-        hashHigh ^= hashcodes[piece][64 + b];
+        flipKeys(keypairs[piece][b]);
         material += tables::figureValue[piece];
     }
     [[gnu::always_inline]] void takeOff(int32_t piece, int32_t square) {
@@ -293,8 +302,7 @@ class Board13 : public BoardSummary {
                 whiterooks &= ~bit;
             }
         }
-        hashLow ^= hashcodes[piece][b];
-        hashHigh ^= hashcodes[piece][64 + b];
+        flipKeys(keypairs[piece][b]);
         material -= tables::figureValue[piece];
     }
     // A piece going from one square to another without taking anything:
@@ -310,8 +318,7 @@ class Board13 : public BoardSummary {
             blackoccupied = (blackoccupied & ~bitF) | bitT;
         else
             whiteoccupied = (whiteoccupied & ~bitF) | bitT;
-        hashLow ^= hashcodes[piece][bf] ^ hashcodes[piece][bt];
-        hashHigh ^= hashcodes[piece][64 + bf] ^ hashcodes[piece][64 + bt];
+        flipKeys(keypairs[piece][bf] ^ keypairs[piece][bt]);
         // Counts and material lose and regain the same piece.
         if (piece == WhitePawn) {
             whitepawns = (whitepawns ^ bitF) | bitT;
@@ -328,6 +335,16 @@ class Board13 : public BoardSummary {
         } else if (piece == BlackKing) {
             blackkingpos = to;
         }
+    }
+    // hashLow ^= the low half of pair, hashHigh ^= the high half: the two
+    // words are neighbours, so as one 64-bit word.
+    [[gnu::always_inline]] void flipKeys(uint64_t pair) {
+        unsigned char* keys = reinterpret_cast<unsigned char*>(static_cast<BoardSummary*>(this)) +
+                              offsetof(BoardSummary, hashLow);
+        uint64_t both;
+        std::memcpy(&both, keys, sizeof both);
+        both ^= pair;
+        std::memcpy(keys, &both, sizeof both);
     }
     // Printed when a piece changes while the board has been unwound past
     // its root, which means a new position arrived in the middle of a search.
@@ -347,11 +364,12 @@ class Board13 : public BoardSummary {
     // en passant and castling get a near guess. Lets the search fetch the
     // next position's table slots while it is still making the move.
     int32_t hashLowAfter(int32_t move) const {
-        const int32_t p = movePiece(move), from = tables::bitOfSquare[moveFrom(move)];
-        const int32_t to = tables::bitOfSquare[moveTo(move)];
-        int32_t k = hashLow ^ hashcodes[p][from] ^ hashcodes[p][to];
-        if (moveIsCapture(move)) k ^= hashcodes[moveCapturedPiece(move)][to];
-        return k;
+        const int32_t p = movePiece(move);
+        const uint32_t from = static_cast<uint8_t>(tables::bitOfSquare[moveFrom(move)]);
+        const uint32_t to = static_cast<uint8_t>(tables::bitOfSquare[moveTo(move)]);
+        uint64_t k = keypairs[p][from] ^ keypairs[p][to];
+        if (moveIsCapture(move)) k ^= keypairs[moveCapturedPiece(move)][to];
+        return hashLow ^ static_cast<int32_t>(static_cast<uint32_t>(k));
     }
 
     // Places the position of a FEN placement field. Throws SetupError when
@@ -420,6 +438,9 @@ class Board13 : public BoardSummary {
     mutable std::vector<PawnEntry> pawncache;
 };
 
+// flipKeys reads hashLow as the low half of the pair word.
+static_assert(offsetof(BoardSummary, hashHigh) == offsetof(BoardSummary, hashLow) + 4 &&
+              offsetof(BoardSummary, hashLow) % 8 == 0 && std::endian::native == std::endian::little);
 static_assert(Board13::moveBitpos(48) == 0 && Board13::moveBitpos(55) == 7 &&
               Board13::moveBitpos(160) == 56 && Board13::moveBitpos(167) == 63);
 static_assert(Board13::moveCreate(148, 116, Board13::WhitePawn) == 0x7494);

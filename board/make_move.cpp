@@ -253,12 +253,12 @@ void Board13::doMove(int32_t move) {
     u.summary = *this;
     u.fromSquare = squares[moveFrom(move)];
     u.toSquare = squares[moveTo(move)];
-    const size_t p = static_cast<size_t>(movePiece(move));
-    switch (move & FlagBits) {
-        case 0:
-            return plainMakers[p](*this, move);
-        case captureflag:
-            return captureMakers[static_cast<size_t>((move >> pieceoffset) & 0xFF)](*this, move);
+    // The plain capture and the plain move first, in the order of their
+    // frequency, each by one test; the rest by a switch.
+    const int32_t flags = move & FlagBits;
+    if (flags == captureflag) return captureMakers[static_cast<size_t>((move >> pieceoffset) & 0xFF)](*this, move);
+    if (flags == 0) return plainMakers[static_cast<size_t>(movePiece(move))](*this, move);
+    switch (flags) {
         case captureflag | shortcastlemask:
             if ((move & CastlePieces) == WhiteCastle) return makeCastle<false, White>(*this, move);
             if ((move & CastlePieces) == BlackCastle) return makeCastle<false, Black>(*this, move);

@@ -25,6 +25,10 @@ void Board13::drawKeys(uint64_t seed) {
     KeyRandom rnd(seed);
     for (auto& row : hashcodes)
         for (int32_t& key : row) key = static_cast<int32_t>(rnd.nextDouble() * 2147483647.0);
+    for (int32_t p = 0; p < 16; p++)
+        for (int32_t b = 0; b < 64; b++)
+            keypairs[p][b] = static_cast<uint32_t>(hashcodes[p][b]) |
+                             static_cast<uint64_t>(static_cast<uint32_t>(hashcodes[p][64 + b])) << 32;
     hashLow = 0;
     hashHigh = 0;
 }
