@@ -5,7 +5,7 @@
 // Members are defined by subsystem:
 //   search/game.cpp        construction, initGame, move input, history
 //   search/driver.cpp      search (iterative deepening)
-//   search/reporting.cpp   clock, time budget, polls (searchPoll), output
+//   search/reporting.cpp   clock, time budget, polls (pollGates), output
 //                          lines, the root's reports, print
 //   search/alphabeta.cpp   alphaBeta, quiescenceReply, fullWidth and its
 //                          steps
@@ -215,11 +215,17 @@ class Game14 {
         return v < -31900 ? v + 1 : (v > 31900 ? v - 1 : v);
     }
 
-    // Node helpers (searchPoll in search/reporting.cpp, historyCredit in
-    // search/selective.cpp, prefetchAfter inline).
+    // Node helpers (searchPoll and prefetchAfter inline, historyCredit in
+    // search/selective.cpp).
     // The poll after each move of a full-width node: node limit, clock,
-    // input. True when the node must return at once.
-    bool searchPoll();
+    // input. True when the node must return at once. Inline up to the
+    // gates, which nearly every move finds closed.
+    bool searchPoll() {
+        if (MAXMOVES == 0 && counter <= limit && qnodes <= qlimit) return false;
+        return pollGates();
+    }
+    // The poll past a gate that may be open (search/reporting.cpp).
+    bool pollGates();
     // Starts loading the table bucket the reply to move probes, when it
     // probes (its repetition mark seldom reaches the table at all).
     [[gnu::always_inline]] void prefetchAfter(int32_t move, int32_t side, bool replyProbes) const {
