@@ -5,6 +5,7 @@
 // stage scans the list for every pick and marks what it hands out. Also
 // the killer table, which ranks the replies that refuted this node's moves
 // by how often they did.
+#include <cstring>
 #include <utility>
 
 #include "board/MadeMove.h"
@@ -126,14 +127,33 @@ static_assert(sortKey(1, -1) < sortKey(0, 0) && sortKey(9, 0) < sortKey(0, 1));
     // Above every key, so the insertion needs no bound test.
     keys[0] = ~uint64_t{0};
     uint64_t* last = keys;
+    // A third of the quiet moves have no history yet. They keep the list's
+    // order among themselves, so they wait apart and join the sorted ones
+    // at the end, and no credited move is shifted past them one by one.
+    uint64_t zeros[Board13::Maxmoves / 2];
+    int32_t zeroCount = 0;
     for (int32_t m; (m = *slot) != 0; slot += step) {
         if (m == 1) continue;
-        const uint64_t key = sortKey(m, slot[valueAt]);
+        const int32_t value = slot[valueAt];
+        if (step > 0 && value == 0) {
+            zeros[zeroCount++] = sortKey(m, 0);
+            continue;
+        }
+        const uint64_t key = sortKey(m, value);
         // Below this lies every key of a lower value, and only those.
         const uint64_t floor = key & ~uint64_t{0xFFFFFFFF};
         uint64_t* at = ++last;
         for (; at[-1] < floor; at--) *at = at[-1];
         *at = key;
+    }
+    if (zeroCount != 0) {
+        // Between the positive values and the negative ones (keys[0] is
+        // above every zero).
+        uint64_t* at = last + 1;
+        while (keyValue(at[-1]) < 0) at--;
+        std::memmove(at + zeroCount, at, static_cast<size_t>(last + 1 - at) * sizeof(uint64_t));
+        std::memcpy(at, zeros, static_cast<size_t>(zeroCount) * sizeof(uint64_t));
+        last += zeroCount;
     }
     next = 1;
     count = static_cast<int32_t>(last - keys);
