@@ -333,23 +333,24 @@ class Game14 {
         int32_t sortSide(int32_t first, int32_t step);
         // The next sorted move, or 0 at the end.
         int32_t handOut() {
-            // A scan hands out nothing that is not above -32000.
-            if (next <= count) {
-                const uint64_t key = keys[next];
-                if (keyValue(key) > -32000) {
-                    score = keyValue(key);
-                    next++;
-                    return keyMove(key);
-                }
+            // A scan hands out nothing that is not above -32000, so neither
+            // is the end bound.
+            const uint64_t key = keys[next];
+            if (keyValue(key) > -32000) {
+                score = keyValue(key);
+                next++;
+                return keyMove(key);
             }
             score = -32000;
             return 0;
         }
         // The stage whose side keys holds (CaptureStage or QuietStage, else
-        // HashMoveStage for none), its next key and its last; keys[0] is a
-        // bound above every key.
+        // HashMoveStage for none) and its next key. keys[0] is a bound
+        // above every key; the sorted keys end with one of value -32000.
         Stage sorted = HashMoveStage;
-        int32_t next = 0, count = 0;
+        int32_t next = 0;
+        // A region's sides hold (Maxmoves - 4) / 2 moves: room for both
+        // bounds.
         uint64_t keys[Board13::Maxmoves / 2];
     };
 

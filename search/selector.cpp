@@ -115,6 +115,7 @@ constexpr uint64_t sortKey(int32_t move, int32_t value) {
 using Selector = Game14::MoveSelector;
 static_assert(Selector::keyValue(sortKey(5, -32000)) == -32000 && Selector::keyMove(sortKey(-7, 3)) == -7);
 static_assert(sortKey(1, -1) < sortKey(0, 0) && sortKey(9, 0) < sortKey(0, 1));
+static_assert((B::Maxmoves - 4) / 2 + 2 <= B::Maxmoves / 2, "a side's keys and both bounds fit");
 
 }  // namespace
 
@@ -155,8 +156,8 @@ static_assert(sortKey(1, -1) < sortKey(0, 0) && sortKey(9, 0) < sortKey(0, 1));
         std::memcpy(at, zeros, static_cast<size_t>(zeroCount) * sizeof(uint64_t));
         last += zeroCount;
     }
+    last[1] = sortKey(0, -32000);
     next = 1;
-    count = static_cast<int32_t>(last - keys);
     return static_cast<int32_t>(slot - list);
 }
 
@@ -182,7 +183,7 @@ int32_t Game14::MoveSelector::nextQuiet() {
 }
 
 int32_t Game14::MoveSelector::peekNext() const {
-    if (sorted != searchstate || next > count || keyValue(keys[next]) <= -32000) return 0;
+    if (sorted != searchstate || keyValue(keys[next]) <= -32000) return 0;
     return keyMove(keys[next]);
 }
 
