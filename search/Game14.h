@@ -297,7 +297,9 @@ class Game14 {
         int32_t selectCapture();
         int32_t nextBest(int32_t type);
         // The capture stage's and the quiet stage's picks: the order of
-        // nextBest(0) and nextBest(1), from moves sorted once.
+        // nextBest(0) and nextBest(1), from moves sorted once (Marked as for
+        // sortSide).
+        template <bool Marked>
         int32_t nextCapture();
         int32_t nextQuiet();
         // The move the selector hands out next, when its stage has sorted
@@ -329,7 +331,10 @@ class Game14 {
         // in that order is exactly what repeated scans would do (a scan keeps
         // the first of equal values). The list itself stays as it is: only
         // the selector reads it from then on. Returns the slot of the side's
-        // end marker.
+        // end marker. Marked: the side may hold the mark of a move handed out
+        // already; quiescence's never does, nothing is taken out before its
+        // captures.
+        template <bool Marked>
         int32_t sortSide(int32_t first, int32_t step);
         // The next sorted move, or 0 at the end.
         int32_t handOut() {

@@ -121,6 +121,7 @@ static_assert((B::Maxmoves - 4) / 2 + 2 <= B::Maxmoves / 2, "a side's keys and b
 
 // Out of line: inlined into the stage code, its registers were saved at
 // every pick, not only at the one sort (measured).
+template <bool Marked>
 [[gnu::noinline]] int32_t Game14::MoveSelector::sortSide(int32_t first, int32_t step) {
     const int32_t* const list = g.b.movelist;
     const int32_t* slot = list + first;
@@ -134,7 +135,7 @@ static_assert((B::Maxmoves - 4) / 2 + 2 <= B::Maxmoves / 2, "a side's keys and b
     uint64_t zeros[Board13::Maxmoves / 2];
     int32_t zeroCount = 0;
     for (int32_t m; (m = *slot) != 0; slot += step) {
-        if (m == 1) continue;
+        if (Marked && m == 1) continue;
         const int32_t value = slot[valueAt];
         if (step > 0 && value == 0) {
             zeros[zeroCount++] = sortKey(m, 0);
@@ -162,10 +163,11 @@ static_assert((B::Maxmoves - 4) / 2 + 2 <= B::Maxmoves / 2, "a side's keys and b
 }
 
 // The captures, sorted at the first pick (a node has few).
+template <bool Marked>
 int32_t Game14::MoveSelector::nextCapture() {
     if (sorted != CaptureStage) {
         sorted = CaptureStage;
-        g.b.cursor() = sortSide(g.b.regionBase() + B::Maxmoves - 1, -2) - 2;
+        g.b.cursor() = sortSide<Marked>(g.b.regionBase() + B::Maxmoves - 1, -2) - 2;
     }
     return handOut();
 }
@@ -177,7 +179,7 @@ int32_t Game14::MoveSelector::nextCapture() {
 int32_t Game14::MoveSelector::nextQuiet() {
     if (sorted != QuietStage) {
         sorted = QuietStage;
-        g.b.cursor() = sortSide(g.b.regionBase() + 1, 2) + 2;
+        g.b.cursor() = sortSide<true>(g.b.regionBase() + 1, 2) + 2;
     }
     return handOut();
 }
@@ -192,7 +194,7 @@ int32_t Game14::MoveSelector::peekNext() const {
 int32_t Game14::MoveSelector::selectCapture() {
     // selectMove(0, 0, 0): no stored move, and the captures end the node.
     searchstate = CaptureStage;
-    const int32_t m = nextCapture();
+    const int32_t m = nextCapture<false>();
     return m != 0 && score > -50 ? m : 0;
 }
 
@@ -214,7 +216,7 @@ int32_t Game14::MoveSelector::selectStage(int32_t hashmove, int32_t killer, int3
     }
     // Captures, promotions and castling by their MVV/LVA value.
     if (searchstate == CaptureStage) {
-        const int32_t m = nextCapture();
+        const int32_t m = nextCapture<true>();
         if (m != 0 && score > -50) return m;
         if (depth == 0) return 0;  // quiescence ends with the captures
         searchstate = KillerStage;
