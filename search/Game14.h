@@ -5,7 +5,7 @@
 // Members are defined by subsystem:
 //   search/game.cpp        construction, initGame, move input, history
 //   search/driver.cpp      search (iterative deepening)
-//   search/reporting.cpp   clock, time budget, polls (searchPoll), output
+//   search/reporting.cpp   clock, time budget, polls (pollGates), output
 //                          lines, the root's reports, print
 //   search/alphabeta.cpp   alphaBeta, quiescenceReply, fullWidth and its
 //                          steps
@@ -215,11 +215,17 @@ class Game14 {
         return v < -31900 ? v + 1 : (v > 31900 ? v - 1 : v);
     }
 
-    // Node helpers (searchPoll in search/reporting.cpp, historyCredit in
-    // search/selective.cpp, prefetchAfter inline).
+    // Node helpers (searchPoll and prefetchAfter inline, historyCredit in
+    // search/selective.cpp).
     // The poll after each move of a full-width node: node limit, clock,
-    // input. True when the node must return at once.
-    bool searchPoll();
+    // input. True when the node must return at once. Inline up to the
+    // gates, which nearly every move finds closed.
+    bool searchPoll() {
+        if (MAXMOVES == 0 && counter <= limit && qnodes <= qlimit) return false;
+        return pollGates();
+    }
+    // The poll past a gate that may be open (search/reporting.cpp).
+    bool pollGates();
     // Starts loading the table bucket the reply to move probes, when it
     // probes (its repetition mark seldom reaches the table at all).
     [[gnu::always_inline]] void prefetchAfter(int32_t move, int32_t side, bool replyProbes) const {
@@ -291,7 +297,9 @@ class Game14 {
         int32_t selectCapture();
         int32_t nextBest(int32_t type);
         // The capture stage's and the quiet stage's picks: the order of
-        // nextBest(0) and nextBest(1), from moves sorted once.
+        // nextBest(0) and nextBest(1), from moves sorted once (Marked as for
+        // sortSide).
+        template <bool Marked>
         int32_t nextCapture();
         int32_t nextQuiet();
         // The move the selector hands out next, when its stage has sorted
@@ -323,27 +331,31 @@ class Game14 {
         // in that order is exactly what repeated scans would do (a scan keeps
         // the first of equal values). The list itself stays as it is: only
         // the selector reads it from then on. Returns the slot of the side's
-        // end marker.
+        // end marker. Marked: the side may hold the mark of a move handed out
+        // already; quiescence's never does, nothing is taken out before its
+        // captures.
+        template <bool Marked>
         int32_t sortSide(int32_t first, int32_t step);
         // The next sorted move, or 0 at the end.
         int32_t handOut() {
-            // A scan hands out nothing that is not above -32000.
-            if (next <= count) {
-                const uint64_t key = keys[next];
-                if (keyValue(key) > -32000) {
-                    score = keyValue(key);
-                    next++;
-                    return keyMove(key);
-                }
+            // A scan hands out nothing that is not above -32000, so neither
+            // is the end bound.
+            const uint64_t key = keys[next];
+            if (keyValue(key) > -32000) {
+                score = keyValue(key);
+                next++;
+                return keyMove(key);
             }
             score = -32000;
             return 0;
         }
         // The stage whose side keys holds (CaptureStage or QuietStage, else
-        // HashMoveStage for none), its next key and its last; keys[0] is a
-        // bound above every key.
+        // HashMoveStage for none) and its next key. keys[0] is a bound
+        // above every key; the sorted keys end with one of value -32000.
         Stage sorted = HashMoveStage;
-        int32_t next = 0, count = 0;
+        int32_t next = 0;
+        // A region's sides hold (Maxmoves - 4) / 2 moves: room for both
+        // bounds.
         uint64_t keys[Board13::Maxmoves / 2];
     };
 

@@ -70,10 +70,10 @@ class HashTable6 {
     }
     // Takes back the mark of hashL for colour, if its slot holds it. Inline
     // up to the newest pending mark, which is what the search takes back
-    // nearly every time.
+    // nearly every time, and so tested first: a pending mark's key is never
+    // 0 and its group's count holds it.
     void clearRepetition(int32_t hashL, int32_t colour) {
         const int32_t n = mainmask & (hashL ^ sideMask(colour));
-        if (hashL == 0 || !mayHoldMark(n)) return;
         if (pendingCount != 0 && pending[pendingCount - 1].n == n && pending[pendingCount - 1].key == hashL) {
             // The newest mark, taken back before it was written.
             pendingCount--;
@@ -81,6 +81,7 @@ class HashTable6 {
             markcount[n & markmask]--;
             return;
         }
+        if (hashL == 0 || !mayHoldMark(n)) return;
         clearWrittenRepetition(hashL, n);
     }
     // Takes back every mark, the written ones and the pending ones.

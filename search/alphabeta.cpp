@@ -54,6 +54,8 @@ struct Game14::MoveLoop {
     int32_t alpha, beta, depth;
     int32_t hashmove;
     int32_t h;                // the node's history index
+    int32_t* entry;           // its history entry
+    int32_t* childEntry;      // the children's
     int32_t state;            // castling rights as the node found them
     int8_t fifty;             // the fifty-move count as the node found it
     int8_t node = ALPHANODE;  // this node's type so far
@@ -221,7 +223,8 @@ template <bool CaptureReply>
     }
 
     Killers killers(hashmove2);
-    MoveLoop loop{ms, killers, alpha, beta, depth, hashmove, h, b.boardflags, fifty};
+    int32_t* const childEntry = historyEntry(h + 1);
+    MoveLoop loop{ms, killers, alpha, beta, depth, hashmove, h, entry, childEntry, b.boardflags, fifty};
     return searchMoves(ss, loop);
 }
 
@@ -346,14 +349,14 @@ template <bool CaptureReply>
         if (ss->prevmove != 0 && loop.node != ALPHANODE && !B::moveIsCapture(best))
             historyCredit(best, loop.depth);
     }
-    int32_t* const entry = historyEntry(loop.h);
+    int32_t* const entry = loop.entry;
     entry[BEST] = best;
     entry[LEGALS] = loop.legalmoves;
     return maxval;
 }
 
 [[gnu::always_inline]] inline int32_t Game14::searchMove(SearchPly* ss, MoveLoop& loop, int32_t move) {
-    int32_t* const entry = historyEntry(loop.h);
+    int32_t* const entry = loop.entry;
     const int32_t side = ss->colour >> 3;
 
     // 20. The bucket the reply probes starts loading now.
@@ -401,7 +404,7 @@ template <bool CaptureReply>
 [[gnu::always_inline]] inline int32_t Game14::replyValue(SearchPly* ss, MoveLoop& loop, int32_t move) {
     const bool root = b.ply == 1;  // the move is made
     const int32_t side = ss->colour >> 3;
-    int32_t* const childEntry = historyEntry(loop.h + 1);
+    int32_t* const childEntry = loop.childEntry;
 
     // The move uncovered a line onto the own king.
     if (movegen::checkBy(b, B::moveFrom(move), ss->colour) != 0) return -32000;
@@ -445,7 +448,7 @@ template <bool CaptureReply>
 [[gnu::always_inline]] inline bool Game14::scoreMove(SearchPly* ss, MoveLoop& loop, int32_t move,
                                                      int32_t value) {
     const bool root = b.ply == 0;
-    const int32_t ponder = historyEntry(loop.h + 1)[BEST];
+    const int32_t ponder = loop.childEntry[BEST];
     SearchPly* const child = ss + 1;
 
     // A new best below alpha: expect the next children to fail high.

@@ -104,7 +104,7 @@ void Game14::printLine(int32_t k, int32_t value, int32_t move, int32_t depth_, i
 
 // ---- The search's poll and the root's reports ------------------------------------
 
-bool Game14::searchPoll() {
+[[gnu::noinline]] bool Game14::pollGates() {
     // Node limit, checked in every mode.
     if (MAXMOVES != 0 && counter > MAXMOVES) {
         stopflag = true;

@@ -5,6 +5,7 @@
 // stage scans the list for every pick and marks what it hands out. Also
 // the killer table, which ranks the replies that refuted this node's moves
 // by how often they did.
+#include <cstring>
 #include <utility>
 
 #include "board/MadeMove.h"
@@ -114,11 +115,13 @@ constexpr uint64_t sortKey(int32_t move, int32_t value) {
 using Selector = Game14::MoveSelector;
 static_assert(Selector::keyValue(sortKey(5, -32000)) == -32000 && Selector::keyMove(sortKey(-7, 3)) == -7);
 static_assert(sortKey(1, -1) < sortKey(0, 0) && sortKey(9, 0) < sortKey(0, 1));
+static_assert((B::Maxmoves - 4) / 2 + 2 <= B::Maxmoves / 2, "a side's keys and both bounds fit");
 
 }  // namespace
 
 // Out of line: inlined into the stage code, its registers were saved at
 // every pick, not only at the one sort (measured).
+template <bool Marked>
 [[gnu::noinline]] int32_t Game14::MoveSelector::sortSide(int32_t first, int32_t step) {
     const int32_t* const list = g.b.movelist;
     const int32_t* slot = list + first;
@@ -126,25 +129,45 @@ static_assert(sortKey(1, -1) < sortKey(0, 0) && sortKey(9, 0) < sortKey(0, 1));
     // Above every key, so the insertion needs no bound test.
     keys[0] = ~uint64_t{0};
     uint64_t* last = keys;
+    // A third of the quiet moves have no history yet. They keep the list's
+    // order among themselves, so they wait apart and join the sorted ones
+    // at the end, and no credited move is shifted past them one by one.
+    uint64_t zeros[Board13::Maxmoves / 2];
+    int32_t zeroCount = 0;
     for (int32_t m; (m = *slot) != 0; slot += step) {
-        if (m == 1) continue;
-        const uint64_t key = sortKey(m, slot[valueAt]);
+        if (Marked && m == 1) continue;
+        const int32_t value = slot[valueAt];
+        if (step > 0 && value == 0) {
+            zeros[zeroCount++] = sortKey(m, 0);
+            continue;
+        }
+        const uint64_t key = sortKey(m, value);
         // Below this lies every key of a lower value, and only those.
         const uint64_t floor = key & ~uint64_t{0xFFFFFFFF};
         uint64_t* at = ++last;
         for (; at[-1] < floor; at--) *at = at[-1];
         *at = key;
     }
+    if (zeroCount != 0) {
+        // Between the positive values and the negative ones (keys[0] is
+        // above every zero).
+        uint64_t* at = last + 1;
+        while (keyValue(at[-1]) < 0) at--;
+        std::memmove(at + zeroCount, at, static_cast<size_t>(last + 1 - at) * sizeof(uint64_t));
+        std::memcpy(at, zeros, static_cast<size_t>(zeroCount) * sizeof(uint64_t));
+        last += zeroCount;
+    }
+    last[1] = sortKey(0, -32000);
     next = 1;
-    count = static_cast<int32_t>(last - keys);
     return static_cast<int32_t>(slot - list);
 }
 
 // The captures, sorted at the first pick (a node has few).
+template <bool Marked>
 int32_t Game14::MoveSelector::nextCapture() {
     if (sorted != CaptureStage) {
         sorted = CaptureStage;
-        g.b.cursor() = sortSide(g.b.regionBase() + B::Maxmoves - 1, -2) - 2;
+        g.b.cursor() = sortSide<Marked>(g.b.regionBase() + B::Maxmoves - 1, -2) - 2;
     }
     return handOut();
 }
@@ -156,13 +179,13 @@ int32_t Game14::MoveSelector::nextCapture() {
 int32_t Game14::MoveSelector::nextQuiet() {
     if (sorted != QuietStage) {
         sorted = QuietStage;
-        g.b.cursor() = sortSide(g.b.regionBase() + 1, 2) + 2;
+        g.b.cursor() = sortSide<true>(g.b.regionBase() + 1, 2) + 2;
     }
     return handOut();
 }
 
 int32_t Game14::MoveSelector::peekNext() const {
-    if (sorted != searchstate || next > count || keyValue(keys[next]) <= -32000) return 0;
+    if (sorted != searchstate || keyValue(keys[next]) <= -32000) return 0;
     return keyMove(keys[next]);
 }
 
@@ -171,7 +194,7 @@ int32_t Game14::MoveSelector::peekNext() const {
 int32_t Game14::MoveSelector::selectCapture() {
     // selectMove(0, 0, 0): no stored move, and the captures end the node.
     searchstate = CaptureStage;
-    const int32_t m = nextCapture();
+    const int32_t m = nextCapture<false>();
     return m != 0 && score > -50 ? m : 0;
 }
 
@@ -193,7 +216,7 @@ int32_t Game14::MoveSelector::selectStage(int32_t hashmove, int32_t killer, int3
     }
     // Captures, promotions and castling by their MVV/LVA value.
     if (searchstate == CaptureStage) {
-        const int32_t m = nextCapture();
+        const int32_t m = nextCapture<true>();
         if (m != 0 && score > -50) return m;
         if (depth == 0) return 0;  // quiescence ends with the captures
         searchstate = KillerStage;

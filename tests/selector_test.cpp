@@ -139,8 +139,14 @@ TEST(Selector, QuietMovesFollowRepeatedBestPicksWithTies) {
         constexpr int32_t values[] = {INT32_MAX, 0, INT32_MAX - 1, 1 << 30, INT32_MAX};
         return values[(bit * 5 + piece) % 5];
     };
+    // Values below 0 never come from the history credit, but the list may
+    // hold them: moves without history still go between them and the rest.
+    const auto mixed = [](int32_t piece, int32_t bit) {
+        constexpr int32_t values[] = {-7, 0, 3, 0, -1, 3, 0};
+        return values[(bit * 3 + piece) % 7];
+    };
     using Values = int32_t (*)(int32_t piece, int32_t bit);
-    for (const Values value : {Values{small}, Values{large}}) {
+    for (const Values value : {Values{small}, Values{large}, Values{mixed}}) {
         Engine e;
         e.fen(Middle);
         B& b = *e.board;
