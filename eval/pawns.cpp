@@ -7,6 +7,7 @@
 #include "board/Board13.h"
 #include "board/piece_counts.h"
 #include "eval/bitops.h"
+#include "eval/pawn_probe.h"
 #include "eval/tables.h"
 
 using bits::deBruijn;
@@ -150,15 +151,6 @@ Board13::PawnEntry pawnEntry(uint64_t whitepawns, uint64_t blackpawns) {
     return {whitepawns, blackpawns, wFront | bFront, cw - cb - 10 * s - 15 * i - 30 * k + ranks};
 }
 
-// Slot of a pair of pawn sets in the structure cache: the top bits of the
-// products, the only ones every pawn square reaches.
-size_t pawnSlot(uint64_t whitepawns, uint64_t blackpawns) {
-    static_assert(std::has_single_bit(Board13::PawnEntries));
-    constexpr int32_t shift = 64 - std::countr_zero(Board13::PawnEntries);
-    const uint64_t h = whitepawns * 0x9E3779B97F4A7C15ULL ^ blackpawns * 0xC2B2AE3D27D4EB4FULL;
-    return static_cast<size_t>(h >> shift);
-}
-
 }  // namespace
 
 void Board13::pawnCacheInit() {
@@ -170,8 +162,8 @@ void Board13::pawnCacheInit() {
 int32_t Board13::evalPawn(int32_t colour) const {
     // The structure terms come from the cache when this pair of pawn sets
     // was seen before; only the passed pawns look at the kings.
-    PawnEntry& slot = pawncache[pawnSlot(whitepawns, blackpawns)];
-    if (slot.white != whitepawns || slot.black != blackpawns) slot = pawnEntry(whitepawns, blackpawns);
+    PawnEntry& slot = pawnprobe::slotFor(*this);
+    if (!pawnprobe::holds(slot, *this)) slot = pawnEntry(whitepawns, blackpawns);
 
     return slot.passers == 0 ? slot.score : slot.score + passerKingTerms(slot.passers, colour);
 }
@@ -181,12 +173,7 @@ int32_t Board13::evalPawn(int32_t colour) const {
 int32_t Board13::passerKingTerms(uint64_t passers, int32_t colour) const {
     const int32_t wk = tables::bitOfSquare[whitekingpos & 255] & 63;
     const int32_t bk = tables::bitOfSquare[blackkingpos & 255] & 63;
-    int32_t steps = 0;
-    for (uint64_t p = passers; p; p &= p - 1) {
-        const int32_t q = std::countr_zero(p);  // p is not 0: one bit-scan instruction
-        steps += evalbits::distances[bk][q] - evalbits::distances[wk][q];
-    }
-    int32_t r = 3 * steps;
+    int32_t r = pawnprobe::kingSteps(*this, passers);
     if (!counts::hasPieceOtherThanPawns(blackpieces)) r += passerRaces(passers & whitepawns, true, bk, colour);
     if (!counts::hasPieceOtherThanPawns(whitepieces)) r -= passerRaces(passers & blackpawns, false, wk, colour);
     return r;
