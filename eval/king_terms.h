@@ -24,15 +24,16 @@ inline constexpr std::array<int8_t, 16> castleTerms = [] {
     return t;
 }();
 
-// The shield of a king by its square: the shift that brings its front
-// squares (the three in front of it, toward the enemy) to bits 0-2 of the
-// pawn set, which of the three are on the board, and the term without
-// pawns, with the off-board squares counted: White's a = 20 n - 70 over the
-// three squares, Black's b = 70 - 20 m over its pawns and the two diagonal
-// squares.
+// The shelter of a king by its square: the shift that brings the three
+// squares in front of it (toward the enemy) to bits 0-2 of its side's pawn
+// set, and the term by those three bits, where only the bits of squares on
+// the board count. White's is a = 20 n - 70 over the three squares, an
+// off-board one counted as shelter; Black's b = 70 - 20 m over its pawns and
+// the two diagonal squares. Both are even, so the table holds them halved
+// and the sum of the halves is the halved sum.
 struct Shield {
-    uint8_t shift, front;
-    int8_t base;
+    uint8_t shift;
+    std::array<int8_t, 8> half;
 };
 constexpr std::array<Shield, 256> shields(bool white) {
     std::array<Shield, 256> t{};
@@ -48,35 +49,36 @@ constexpr std::array<Shield, 256> shields(bool white) {
         }
         Shield& s = t[Board13::FirstPos + 16 * (k >> 3) + file];
         s.shift = static_cast<uint8_t>(front == 0 ? 0 : std::countr_zero(front));
-        s.front = static_cast<uint8_t>(front >> s.shift);
-        s.base = static_cast<int8_t>(white ? 20 * off - 70 : 70 - 20 * off);
+        for (uint64_t bits = 0; bits < 8; bits++) {
+            const int32_t n = off + std::popcount(bits & (front >> s.shift));
+            s.half[bits] = static_cast<int8_t>((white ? 20 * n - 70 : 70 - 20 * n) / 2);
+        }
     }
     return t;
 }
 inline constexpr std::array<Shield, 256> whiteShields = shields(true), blackShields = shields(false);
-static_assert(whiteShields[Board13::WhiteKingHomePos].front == 7 &&
-              whiteShields[Board13::BlackKingRookPos].base == -10 &&
-              blackShields[Board13::WhiteKingRookPos].base == 30 &&
-              blackShields[Board13::BlackQueenRookPos].front == 3);
-
-// Set bits of a value below 8, from a table of eight 2-bit counts.
-constexpr int32_t bits3(uint64_t x) { return static_cast<int32_t>((0xE994u >> (2 * x)) & 3); }
-static_assert(bits3(0) == 0 && bits3(5) == 2 && bits3(6) == 2 && bits3(7) == 3);
+// e1 behind three pawns; h8 (no square in front) bare; a White king on h1
+// seen from Black's side, two off-board diagonals; a8 behind b7 alone.
+static_assert(whiteShields[Board13::WhiteKingHomePos].half[7] == -5 &&
+              whiteShields[Board13::BlackKingRookPos].half[0] == -5 &&
+              blackShields[Board13::WhiteKingRookPos].half[0] == 15 &&
+              blackShields[Board13::BlackQueenRookPos].half[2] == 15 &&
+              blackShields[Board13::BlackQueenRookPos].half[4] == 25);
 
 // Pawn shield of a king that can no longer castle, while the opponent still
 // has a queen. For White an off-board square in front counts as shelter;
 // for Black only the two diagonal ones do.
 inline int32_t shelter(const Board13& b) {
-    int32_t a = 0, c = 0;
+    int32_t half = 0;
     if ((b.boardflags & Board13::WhiteCastlingRights) == 0 && counts::hasQueen(b.blackpieces)) {
         const Shield& s = whiteShields[b.whitekingpos & 255];
-        a = s.base + 20 * bits3((b.whitepawns >> s.shift) & s.front);
+        half += s.half[(b.whitepawns >> s.shift) & 7];
     }
     if ((b.boardflags & Board13::BlackCastlingRights) == 0 && counts::hasQueen(b.whitepieces)) {
         const Shield& s = blackShields[b.blackkingpos & 255];
-        c = s.base - 20 * bits3((b.blackpawns >> s.shift) & s.front);
+        half += s.half[(b.blackpawns >> s.shift) & 7];
     }
-    return bits::sar32(a + c, 1);
+    return half;
 }
 
 // 25 for each centre pawn and 20 for each knight and bishop of colour still
