@@ -54,8 +54,9 @@ int32_t kingChase(const Board13& b) {
 [[gnu::always_inline]] inline int32_t boardTerms(Board13& b) {
     const int32_t wp = b.whitepieces, bp = b.blackpieces;
     const int32_t queens = counts::queenCount(wp) - counts::queenCount(bp);
-    int32_t w = pieceTerm(wp) - pieceTerm(bp) + 50 * queens - kingterms::castling(b) + b.material + kingterms::shelter(b) +
-                kingterms::development(b) + bits::sub32(b.whitemat, b.blackmat) / 16 + b.wpawneval - b.bpawneval;
+    int32_t w = pieceTerm(wp) - pieceTerm(bp) + 50 * queens - kingterms::castling(b) + b.material +
+                kingterms::shelter(b) + kingterms::development(b) + bits::sub32(b.whitemat, b.blackmat) / 16 +
+                b.wpawneval - b.bpawneval;
     // Without pawns (or with all eight: the count spills into bit 3).
     if (counts::noPawnsOrEight(wp) && counts::noPawnsOrEight(bp) && b.material != 0) w -= 16 * kingChase(b);
     return w;

@@ -19,8 +19,8 @@ inline constexpr int32_t E2 = 148, D2 = 147, E7 = 68, D7 = 67;
 inline constexpr std::array<int8_t, 16> castleTerms = [] {
     std::array<int8_t, 16> t{};
     for (int32_t f = 0; f < 16; f++)
-        t[f] = static_cast<int8_t>(50 * (((f & Board13::WhiteCastlingRights) != 0) -
-                                         ((f & Board13::BlackCastlingRights) != 0)));
+        t[f] = static_cast<int8_t>(
+            50 * (((f & Board13::WhiteCastlingRights) != 0) - ((f & Board13::BlackCastlingRights) != 0)));
     return t;
 }();
 

@@ -22,7 +22,9 @@ inline size_t slotOf(uint64_t whitepawns, uint64_t blackpawns) {
 }
 
 // The slot of the board's pawn sets, and whether it holds their entry.
-inline Board13::PawnEntry& slotFor(const Board13& b) { return b.pawncache[slotOf(b.whitepawns, b.blackpawns)]; }
+inline Board13::PawnEntry& slotFor(const Board13& b) {
+    return b.pawncache[slotOf(b.whitepawns, b.blackpawns)];
+}
 inline bool holds(const Board13::PawnEntry& e, const Board13& b) {
     return e.white == b.whitepawns && e.black == b.blackpawns;
 }

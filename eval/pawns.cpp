@@ -40,6 +40,25 @@ constexpr uint64_t rowsUpTo(int32_t r) { return ~0ULL >> (56 - 8 * r); }
 static_assert(rowsUpTo(7) == ~0ULL && rowsUpTo(0) == 0xFF && rowsBefore(0) == 0 &&
               rowsFrom(7) == 0xFFULL << 56);
 
+// The squares of the neighbour files that can support a pawn on bit q
+// (level with it or behind, for its side) and those ahead of it, where the
+// enemy pawns that hold it back stand; by side (0 White, 1 Black) and q.
+struct Flanks {
+    uint64_t behind, ahead;
+};
+inline constexpr std::array<std::array<Flanks, 64>, 2> flanks = [] {
+    std::array<std::array<Flanks, 64>, 2> t{};
+    for (int32_t q = 0; q < 64; q++) {
+        const uint64_t nf = neighbourFiles(q);
+        t[0][q] = {nf & rowsFrom(q >> 3), nf & ~rowsFrom(q >> 3)};
+        t[1][q] = {nf & rowsUpTo(q >> 3), nf & ~rowsUpTo(q >> 3)};
+    }
+    return t;
+}();
+// e4: White's supporters stand on d4-d1 and f4-f1, the pawns ahead of a Black
+// one on d3-d1 and f3-f1.
+static_assert(flanks[0][36].behind == 0x2828282800000000ULL && flanks[1][36].ahead == 0x2828280000000000ULL);
+
 // Files held by pawns, as an 8-bit mask, and the files among them with no
 // neighbour file held.
 struct Files {
@@ -64,10 +83,9 @@ int32_t candidates(uint64_t set, uint64_t own, uint64_t enemy, bool white) {
     for (; set; set &= set - 1) {
         const int32_t q = std::countr_zero(set);  // set is not 0: one bit-scan instruction
         const int32_t r = q >> 3;
-        const uint64_t nf = neighbourFiles(q);
-        const uint64_t behind = white ? rowsFrom(r) : rowsUpTo(r);
-        const int32_t supporters = sparseCount(own & nf & behind);
-        const int32_t opponents = sparseCount(enemy & nf & ~behind);
+        const Flanks& f = flanks[white ? 0 : 1][q];
+        const int32_t supporters = sparseCount(own & f.behind);
+        const int32_t opponents = sparseCount(enemy & f.ahead);
         sum += select(1 - isGT(opponents, supporters), 0, evaltables::candidateValue[r + (white ? 0 : 8)]);
     }
     return sum;
