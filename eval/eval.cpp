@@ -48,17 +48,27 @@ int32_t kingChase(const Board13& b) {
     return between - (absv(4 - bf) + absv(4 - br));
 }
 
-// The terms read from the board and the last generations, the same on
-// both paths: pieces, castling rights, material, king shelter,
-// development, the generations' by-products and the king chase.
-[[gnu::always_inline]] inline int32_t boardTerms(Board13& b) {
+// The terms read from the board and the last generations that every
+// evaluation adds: pieces, castling rights, material, king shelter and the
+// generations' by-products.
+[[gnu::always_inline]] inline int32_t commonTerms(const Board13& b) {
     const int32_t wp = b.whitepieces, bp = b.blackpieces;
     const int32_t queens = counts::queenCount(wp) - counts::queenCount(bp);
-    int32_t w = pieceTerm(wp) - pieceTerm(bp) + 50 * queens - kingterms::castling(b) + b.material +
-                kingterms::shelter(b) + kingterms::development(b) + bits::sub32(b.whitemat, b.blackmat) / 16 +
-                b.wpawneval - b.bpawneval;
-    // Without pawns (or with all eight: the count spills into bit 3).
-    if (counts::noPawnsOrEight(wp) && counts::noPawnsOrEight(bp) && b.material != 0) w -= 16 * kingChase(b);
+    return pieceTerm(wp) - pieceTerm(bp) + 50 * queens - kingterms::castling(b) + b.material +
+           kingterms::shelter(b) + bits::sub32(b.whitemat, b.blackmat) / 16 + b.wpawneval - b.bpawneval;
+}
+
+// Whether one of the terms that few positions have applies: development
+// while an opening flag is up, the king chase without pawns (or with all
+// eight of each side: the count spills into bit 3).
+[[gnu::always_inline]] inline bool rareTermsApply(const Board13& b) {
+    return (b.boardflags & (Board13::WhiteOpeningFlag | Board13::BlackOpeningFlag)) != 0 ||
+           (counts::noPawnsOrEight(b.whitepieces | b.blackpieces) && b.material != 0);
+}
+[[gnu::always_inline]] inline int32_t rareTerms(Board13& b) {
+    int32_t w = kingterms::development(b);
+    if (counts::noPawnsOrEight(b.whitepieces) && counts::noPawnsOrEight(b.blackpieces) && b.material != 0)
+        w -= 16 * kingChase(b);
     return w;
 }
 
@@ -99,7 +109,7 @@ int32_t kingChase(const Board13& b) {
     const bool bOnly = !counts::hasPieceOtherThanPawns(bp);
     const bool wOnly = !counts::hasPieceOtherThanPawns(wp);
 
-    const int32_t w = boardTerms(b) + b.evalPawn(c);
+    const int32_t w = commonTerms(b) + rareTerms(b) + b.evalPawn(c);
     int32_t e = historyMobility(g);
     e = white ? e + w : e - w;
 
@@ -125,6 +135,15 @@ int32_t kingChase(const Board13& b) {
     return finish(g, e);
 }
 
+// The common path's end when a rare term applies: a tail call, so that
+// the common path keeps no registers for these terms.
+[[gnu::noinline]] int32_t withRareTerms(Game14& g, int32_t c, int32_t w, uint64_t passers) {
+    if (passers != 0) w += pawnprobe::kingSteps(g.b, passers);
+    w += rareTerms(g.b);
+    const int32_t h = historyMobility(g);
+    return finish(g, c == 0 ? h + w : h - w);
+}
+
 }  // namespace
 
 int32_t Game14::Eval(int32_t c) {
@@ -137,7 +156,8 @@ int32_t Game14::Eval(int32_t c) {
         !pawnprobe::holds(pawns, b))
         return evalAll(*this, c);
 
-    int32_t w = boardTerms(b) + pawns.score;
+    int32_t w = commonTerms(b) + pawns.score;
+    if (rareTermsApply(b)) return withRareTerms(*this, c, w, pawns.passers);
     if (pawns.passers != 0) w += pawnprobe::kingSteps(b, pawns.passers);
     const int32_t h = historyMobility(*this);
     return finish(*this, c == 0 ? h + w : h - w);
