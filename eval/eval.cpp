@@ -155,6 +155,9 @@ int32_t Game14::Eval(int32_t c) {
     if (!counts::hasPieceOtherThanPawns(b.whitepieces) || !counts::hasPieceOtherThanPawns(b.blackpieces) ||
         !pawnprobe::holds(pawns, b))
         return evalAll(*this, c);
+    // The words the probe read are read again below: keeping them in
+    // registers through the terms would cost saved registers (measured).
+    asm("" ::: "memory");
 
     int32_t w = commonTerms(b) + pawns.score;
     if (rareTermsApply(b)) return withRareTerms(*this, c, w, pawns.passers);
