@@ -151,7 +151,7 @@ int32_t Game14::Eval(int32_t c) {
 
     // Both sides have a piece and the cache holds the pawn structure: then
     // no passer races (they need a bare enemy) and no ending rule applies.
-    const Board13::PawnEntry& pawns = pawnprobe::slotFor(b);
+    Board13::PawnEntry& pawns = pawnprobe::slotFor(b);
     if (!counts::hasPieceOtherThanPawns(b.whitepieces) || !counts::hasPieceOtherThanPawns(b.blackpieces) ||
         !pawnprobe::holds(pawns, b))
         return evalAll(*this, c);
@@ -161,7 +161,7 @@ int32_t Game14::Eval(int32_t c) {
 
     int32_t w = commonTerms(b) + pawns.score;
     if (rareTermsApply(b)) return withRareTerms(*this, c, w, pawns.passers);
-    if (pawns.passers != 0) w += pawnprobe::kingSteps(b, pawns.passers);
+    if (pawns.passers != 0) w += pawnprobe::kingSteps(b, pawns);
     const int32_t h = historyMobility(*this);
     return finish(*this, c == 0 ? h + w : h - w);
 }

@@ -42,4 +42,15 @@ inline int32_t kingSteps(const Board13& b, uint64_t passers) {
     return 3 * steps;
 }
 
+// kingSteps of the entry's passers, kept in the entry for the last pair of
+// king squares: the kings move in few of the lines that meet a structure.
+inline int32_t kingSteps(const Board13& b, Board13::PawnEntry& e) {
+    const auto kings = static_cast<uint16_t>((b.whitekingpos & 255) | (b.blackkingpos & 255) << 8);
+    if (e.kings != kings) {
+        e.kings = kings;
+        e.kingSteps = static_cast<int16_t>(kingSteps(b, e.passers));
+    }
+    return e.kingSteps;
+}
+
 }  // namespace pawnprobe
