@@ -14,7 +14,6 @@ using bits::deBruijn;
 using evalbits::distance;
 using evalbits::isGT;
 using evalbits::select;
-using bits::sparseCount;
 
 namespace {
 
@@ -68,10 +67,14 @@ constexpr Files files(int32_t mask) { return {mask, mask & ~(mask >> 1) & ~(mask
 
 constexpr uint64_t onFiles(int32_t fileset) { return static_cast<uint64_t>(fileset) * FileA; }
 
+// Set bits of a set of pawns: the CPU's count in the entry's clone for
+// processors that have it, else the library's.
+[[gnu::always_inline]] inline int32_t count(uint64_t set) { return std::popcount(set); }
+
 // Candidate passed pawns of one side: not passed, no enemy pawn ahead on the
 // file, at least as many own pawns level or behind on the neighbour files as
 // enemy pawns ahead on them, and at least as many defenders as attackers.
-int32_t candidates(uint64_t set, uint64_t own, uint64_t enemy, bool white) {
+[[gnu::always_inline]] inline int32_t candidates(uint64_t set, uint64_t own, uint64_t enemy, bool white) {
     // Defenders and attackers, one set per diagonal, for all pawns at once:
     // more attackers than defenders is two against fewer, or one against none.
     const uint64_t d1 = white ? (own >> 7) & NotFileA : (own << 7) & NotFileH;
@@ -84,8 +87,8 @@ int32_t candidates(uint64_t set, uint64_t own, uint64_t enemy, bool white) {
         const int32_t q = std::countr_zero(set);  // set is not 0: one bit-scan instruction
         const int32_t r = q >> 3;
         const Flanks& f = flanks[white ? 0 : 1][q];
-        const int32_t supporters = sparseCount(own & f.behind);
-        const int32_t opponents = sparseCount(enemy & f.ahead);
+        const int32_t supporters = count(own & f.behind);
+        const int32_t opponents = count(enemy & f.ahead);
         sum += select(1 - isGT(opponents, supporters), 0, evaltables::candidateValue[r + (white ? 0 : 8)]);
     }
     return sum;
@@ -135,8 +138,11 @@ int32_t passerRanks(uint64_t p, bool white) {
 }
 
 // What depends on the two pawn sets alone: islands, isolated, backward and
-// candidate pawns, the front passers and their rank values.
-Board13::PawnEntry pawnEntry(uint64_t whitepawns, uint64_t blackpawns) {
+// candidate pawns, the front passers and their rank values. Built twice, and
+// the loader picks the clone with the CPU's bit count where it has one: the
+// generic build targets processors without it.
+[[gnu::target_clones("popcnt", "default")]] Board13::PawnEntry pawnEntry(uint64_t whitepawns,
+                                                                         uint64_t blackpawns) {
     // Front fills: White's pawns with the squares ahead of them, Black's likewise.
     const uint64_t wfill = Board13::KSWhite(whitepawns);
     const uint64_t bfill = Board13::KSBlack(blackpawns);
@@ -148,7 +154,7 @@ Board13::PawnEntry pawnEntry(uint64_t whitepawns, uint64_t blackpawns) {
 
     const uint64_t wIsolated = whitepawns & onFiles(wf.isolated);
     const uint64_t bIsolated = blackpawns & onFiles(bf.isolated);
-    const int32_t i = sparseCount(wIsolated) - sparseCount(bIsolated);
+    const int32_t i = count(wIsolated) - count(bIsolated);
 
     // Backward: no own pawn level or behind on a neighbour file, file not
     // isolated, not blocked by an enemy pawn ahead, not an edge file.
@@ -156,7 +162,7 @@ Board13::PawnEntry pawnEntry(uint64_t whitepawns, uint64_t blackpawns) {
         ~(wfill >> 1) & ~(wfill << 1) & (whitepawns & ~wIsolated) & ~bfill & InnerFiles;
     const uint64_t bBackward =
         ~(bfill >> 1) & ~(bfill << 1) & (blackpawns & ~bIsolated) & ~wfill & InnerFiles;
-    const int32_t k = sparseCount(wBackward) - sparseCount(bBackward);
+    const int32_t k = count(wBackward) - count(bBackward);
 
     const uint64_t wPassed = passedWhite(whitepawns, bfill);
     const uint64_t bPassed = passedBlack(blackpawns, wfill);
