@@ -427,12 +427,17 @@ class Board13 : public BoardSummary {
     // meets the same few structures over and over; the entry is exact, so
     // the cache changes no score. The front passers of both sides and their
     // rank values depend on the sets alone too; only the rest of their value
-    // reads the kings.
+    // reads the kings: the entry keeps that part for the last pair of king
+    // squares it was asked with (kings: white | black << 8, NoKings before).
     struct PawnEntry {
+        static constexpr uint16_t NoKings = 0xFFFF;  // no pair of king cells
         uint64_t white, black;
         uint64_t passers;
         int32_t score;
+        uint16_t kings = NoKings;
+        int16_t kingSteps = 0;
     };
+    static_assert(sizeof(PawnEntry) == 32);
     static constexpr size_t PawnEntries = 16384;
     void pawnCacheInit();
     mutable std::vector<PawnEntry> pawncache;

@@ -7,6 +7,8 @@
 
 #include "board/piece_counts.h"
 #include "eval/bitops.h"
+#include "eval/king_terms.h"
+#include "eval/pawn_probe.h"
 #include "search/Game14.h"
 
 using evalbits::isGT;
@@ -46,37 +48,70 @@ int32_t kingChase(const Board13& b) {
     return between - (absv(4 - bf) + absv(4 - br));
 }
 
-}  // namespace
+// The terms read from the board and the last generations that every
+// evaluation adds: pieces, castling rights, material, king shelter and the
+// generations' by-products.
+[[gnu::always_inline]] inline int32_t commonTerms(const Board13& b) {
+    const int32_t wp = b.whitepieces, bp = b.blackpieces;
+    const int32_t queens = counts::queenCount(wp) - counts::queenCount(bp);
+    return pieceTerm(wp) - pieceTerm(bp) + 50 * queens - kingterms::castling(b) + b.material +
+           kingterms::shelter(b) + bits::sub32(b.whitemat, b.blackmat) / 16 + b.wpawneval - b.bpawneval;
+}
 
-int32_t Game14::Eval(int32_t c) {
-    if (b.onlywhiteking && b.onlyblackking) return 0;
+// Whether one of the terms that few positions have applies: development
+// while an opening flag is up, the king chase without pawns (or with all
+// eight of each side: the count spills into bit 3).
+[[gnu::always_inline]] inline bool rareTermsApply(const Board13& b) {
+    return (b.boardflags & (Board13::WhiteOpeningFlag | Board13::BlackOpeningFlag)) != 0 ||
+           (counts::noPawnsOrEight(b.whitepieces | b.blackpieces) && b.material != 0);
+}
+[[gnu::always_inline]] inline int32_t rareTerms(Board13& b) {
+    int32_t w = kingterms::development(b);
+    if (counts::noPawnsOrEight(b.whitepieces) && counts::noPawnsOrEight(b.blackpieces) && b.material != 0)
+        w -= 16 * kingChase(b);
+    return w;
+}
 
+// Half of the mobility two nodes up minus one node up; both entries are in
+// range but near the ends of the history, so one test covers both.
+[[gnu::always_inline]] inline int32_t historyMobility(const Game14& g) {
+    const int32_t i = g.historyindex - 2;
+    int32_t mobility;
+    if (static_cast<uint32_t>(i) < static_cast<uint32_t>(Game14::Maxmovenumber - 1)) {
+        const int32_t* entry = &g.movehistory[static_cast<size_t>(i) * 8 + Game14::MOBILITY];
+        mobility = bits::sub32(entry[0], entry[8]);
+    } else {
+        mobility = bits::sub32(g.getHistory(i, Game14::MOBILITY), g.getHistory(i + 1, Game14::MOBILITY));
+    }
+    return mobility / 2;
+}
+
+[[gnu::noinline]] int32_t withNoise(Game14& g, int32_t e) {
+    return e + std::uniform_int_distribution<int32_t>(-3, 2)(g.noise);
+}
+
+// 0 is kept for draws; the noise only under a node limit. The noise is a
+// tail call, so the common path saves no registers for it.
+[[gnu::always_inline]] inline int32_t finish(Game14& g, int32_t e) {
+    if (e == 0) return 1;
+    if (g.MAXMOVES != 0) return withNoise(g, e);
+    return e;
+}
+
+// The whole evaluation: for a side with nothing but pawns and for a pawn
+// structure the cache does not hold yet. Out of line, so that the common
+// path in Eval makes no call that would need saved registers.
+[[gnu::noinline]] int32_t evalAll(Game14& g, int32_t c) {
+    Board13& b = g.b;
     const int32_t wp = b.whitepieces, bp = b.blackpieces;
     const bool white = c == 0;
 
     const bool bOnly = !counts::hasPieceOtherThanPawns(bp);
     const bool wOnly = !counts::hasPieceOtherThanPawns(wp);
 
-    // Mobility two nodes up minus one node up; both entries are in range
-    // but near the ends of the history, so one test covers both.
-    const int32_t g = historyindex - 2;
-    int32_t mobility;
-    if (static_cast<uint32_t>(g) < static_cast<uint32_t>(Maxmovenumber - 1)) {
-        const int32_t* entry = &movehistory[static_cast<size_t>(g) * 8 + MOBILITY];
-        mobility = bits::sub32(entry[0], entry[8]);
-    } else {
-        mobility = bits::sub32(getHistory(g, MOBILITY), getHistory(g + 1, MOBILITY));
-    }
-    const int32_t h = mobility / 2;
-
-    const int32_t queens = counts::queenCount(wp) - counts::queenCount(bp);
-    int32_t w = pieceTerm(wp) - pieceTerm(bp) + 50 * queens - b.evalcastle() + b.material + b.evalPawn(c) +
-                b.evalKing() + b.evalOpening() + bits::sub32(b.whitemat, b.blackmat) / 16 + b.wpawneval -
-                b.bpawneval;
-    // Without pawns (or with all eight: the count spills into bit 3).
-    if (counts::noPawnsOrEight(wp) && counts::noPawnsOrEight(bp) && b.material != 0) w -= 16 * kingChase(b);
-
-    int32_t e = white ? h + w : h - w;
+    const int32_t w = commonTerms(b) + rareTerms(b) + b.evalPawn(c);
+    int32_t e = historyMobility(g);
+    e = white ? e + w : e - w;
 
     // The rules for a side with nothing but pawns; while both sides have a
     // piece none of them applies (a lone pawn is such a side too).
@@ -97,8 +132,36 @@ int32_t Game14::Eval(int32_t c) {
         if (counts::loneMinor(wp) && counts::lonePawn(bp)) e = white ? -1 : 1;
         if (counts::loneMinor(bp) && counts::lonePawn(wp)) e = white ? 1 : -1;
     }
+    return finish(g, e);
+}
 
-    if (e == 0) return 1;  // 0 is kept for draws
-    if (MAXMOVES != 0) e += std::uniform_int_distribution<int32_t>(-3, 2)(noise);
-    return e;
+// The common path's end when a rare term applies: a tail call, so that
+// the common path keeps no registers for these terms.
+[[gnu::noinline]] int32_t withRareTerms(Game14& g, int32_t c, int32_t w, uint64_t passers) {
+    if (passers != 0) w += pawnprobe::kingSteps(g.b, passers);
+    w += rareTerms(g.b);
+    const int32_t h = historyMobility(g);
+    return finish(g, c == 0 ? h + w : h - w);
+}
+
+}  // namespace
+
+int32_t Game14::Eval(int32_t c) {
+    if (b.onlywhiteking && b.onlyblackking) return 0;
+
+    // Both sides have a piece and the cache holds the pawn structure: then
+    // no passer races (they need a bare enemy) and no ending rule applies.
+    Board13::PawnEntry& pawns = pawnprobe::slotFor(b);
+    if (!counts::hasPieceOtherThanPawns(b.whitepieces) || !counts::hasPieceOtherThanPawns(b.blackpieces) ||
+        !pawnprobe::holds(pawns, b))
+        return evalAll(*this, c);
+    // The words the probe read are read again below: keeping them in
+    // registers through the terms would cost saved registers (measured).
+    asm("" ::: "memory");
+
+    int32_t w = commonTerms(b) + pawns.score;
+    if (rareTermsApply(b)) return withRareTerms(*this, c, w, pawns.passers);
+    if (pawns.passers != 0) w += pawnprobe::kingSteps(b, pawns);
+    const int32_t h = historyMobility(*this);
+    return finish(*this, c == 0 ? h + w : h - w);
 }

@@ -7,13 +7,13 @@
 #include "board/Board13.h"
 #include "board/piece_counts.h"
 #include "eval/bitops.h"
+#include "eval/pawn_probe.h"
 #include "eval/tables.h"
 
 using bits::deBruijn;
 using evalbits::distance;
 using evalbits::isGT;
 using evalbits::select;
-using bits::sparseCount;
 
 namespace {
 
@@ -39,6 +39,25 @@ constexpr uint64_t rowsUpTo(int32_t r) { return ~0ULL >> (56 - 8 * r); }
 static_assert(rowsUpTo(7) == ~0ULL && rowsUpTo(0) == 0xFF && rowsBefore(0) == 0 &&
               rowsFrom(7) == 0xFFULL << 56);
 
+// The squares of the neighbour files that can support a pawn on bit q
+// (level with it or behind, for its side) and those ahead of it, where the
+// enemy pawns that hold it back stand; by side (0 White, 1 Black) and q.
+struct Flanks {
+    uint64_t behind, ahead;
+};
+inline constexpr std::array<std::array<Flanks, 64>, 2> flanks = [] {
+    std::array<std::array<Flanks, 64>, 2> t{};
+    for (int32_t q = 0; q < 64; q++) {
+        const uint64_t nf = neighbourFiles(q);
+        t[0][q] = {nf & rowsFrom(q >> 3), nf & ~rowsFrom(q >> 3)};
+        t[1][q] = {nf & rowsUpTo(q >> 3), nf & ~rowsUpTo(q >> 3)};
+    }
+    return t;
+}();
+// e4: White's supporters stand on d4-d1 and f4-f1, the pawns ahead of a Black
+// one on d3-d1 and f3-f1.
+static_assert(flanks[0][36].behind == 0x2828282800000000ULL && flanks[1][36].ahead == 0x2828280000000000ULL);
+
 // Files held by pawns, as an 8-bit mask, and the files among them with no
 // neighbour file held.
 struct Files {
@@ -48,10 +67,14 @@ constexpr Files files(int32_t mask) { return {mask, mask & ~(mask >> 1) & ~(mask
 
 constexpr uint64_t onFiles(int32_t fileset) { return static_cast<uint64_t>(fileset) * FileA; }
 
+// Set bits of a set of pawns: the CPU's count in the entry's clone for
+// processors that have it, else the library's.
+[[gnu::always_inline]] inline int32_t count(uint64_t set) { return std::popcount(set); }
+
 // Candidate passed pawns of one side: not passed, no enemy pawn ahead on the
 // file, at least as many own pawns level or behind on the neighbour files as
 // enemy pawns ahead on them, and at least as many defenders as attackers.
-int32_t candidates(uint64_t set, uint64_t own, uint64_t enemy, bool white) {
+[[gnu::always_inline]] inline int32_t candidates(uint64_t set, uint64_t own, uint64_t enemy, bool white) {
     // Defenders and attackers, one set per diagonal, for all pawns at once:
     // more attackers than defenders is two against fewer, or one against none.
     const uint64_t d1 = white ? (own >> 7) & NotFileA : (own << 7) & NotFileH;
@@ -63,10 +86,9 @@ int32_t candidates(uint64_t set, uint64_t own, uint64_t enemy, bool white) {
     for (; set; set &= set - 1) {
         const int32_t q = std::countr_zero(set);  // set is not 0: one bit-scan instruction
         const int32_t r = q >> 3;
-        const uint64_t nf = neighbourFiles(q);
-        const uint64_t behind = white ? rowsFrom(r) : rowsUpTo(r);
-        const int32_t supporters = sparseCount(own & nf & behind);
-        const int32_t opponents = sparseCount(enemy & nf & ~behind);
+        const Flanks& f = flanks[white ? 0 : 1][q];
+        const int32_t supporters = count(own & f.behind);
+        const int32_t opponents = count(enemy & f.ahead);
         sum += select(1 - isGT(opponents, supporters), 0, evaltables::candidateValue[r + (white ? 0 : 8)]);
     }
     return sum;
@@ -116,8 +138,11 @@ int32_t passerRanks(uint64_t p, bool white) {
 }
 
 // What depends on the two pawn sets alone: islands, isolated, backward and
-// candidate pawns, the front passers and their rank values.
-Board13::PawnEntry pawnEntry(uint64_t whitepawns, uint64_t blackpawns) {
+// candidate pawns, the front passers and their rank values. Built twice, and
+// the loader picks the clone with the CPU's bit count where it has one: the
+// generic build targets processors without it.
+[[gnu::target_clones("popcnt", "default")]] Board13::PawnEntry pawnEntry(uint64_t whitepawns,
+                                                                         uint64_t blackpawns) {
     // Front fills: White's pawns with the squares ahead of them, Black's likewise.
     const uint64_t wfill = Board13::KSWhite(whitepawns);
     const uint64_t bfill = Board13::KSBlack(blackpawns);
@@ -129,7 +154,7 @@ Board13::PawnEntry pawnEntry(uint64_t whitepawns, uint64_t blackpawns) {
 
     const uint64_t wIsolated = whitepawns & onFiles(wf.isolated);
     const uint64_t bIsolated = blackpawns & onFiles(bf.isolated);
-    const int32_t i = sparseCount(wIsolated) - sparseCount(bIsolated);
+    const int32_t i = count(wIsolated) - count(bIsolated);
 
     // Backward: no own pawn level or behind on a neighbour file, file not
     // isolated, not blocked by an enemy pawn ahead, not an edge file.
@@ -137,7 +162,7 @@ Board13::PawnEntry pawnEntry(uint64_t whitepawns, uint64_t blackpawns) {
         ~(wfill >> 1) & ~(wfill << 1) & (whitepawns & ~wIsolated) & ~bfill & InnerFiles;
     const uint64_t bBackward =
         ~(bfill >> 1) & ~(bfill << 1) & (blackpawns & ~bIsolated) & ~wfill & InnerFiles;
-    const int32_t k = sparseCount(wBackward) - sparseCount(bBackward);
+    const int32_t k = count(wBackward) - count(bBackward);
 
     const uint64_t wPassed = passedWhite(whitepawns, bfill);
     const uint64_t bPassed = passedBlack(blackpawns, wfill);
@@ -148,15 +173,6 @@ Board13::PawnEntry pawnEntry(uint64_t whitepawns, uint64_t blackpawns) {
     const int32_t ranks = passerRanks(wFront, true) - passerRanks(bFront, false);
 
     return {whitepawns, blackpawns, wFront | bFront, cw - cb - 10 * s - 15 * i - 30 * k + ranks};
-}
-
-// Slot of a pair of pawn sets in the structure cache: the top bits of the
-// products, the only ones every pawn square reaches.
-size_t pawnSlot(uint64_t whitepawns, uint64_t blackpawns) {
-    static_assert(std::has_single_bit(Board13::PawnEntries));
-    constexpr int32_t shift = 64 - std::countr_zero(Board13::PawnEntries);
-    const uint64_t h = whitepawns * 0x9E3779B97F4A7C15ULL ^ blackpawns * 0xC2B2AE3D27D4EB4FULL;
-    return static_cast<size_t>(h >> shift);
 }
 
 }  // namespace
@@ -170,8 +186,8 @@ void Board13::pawnCacheInit() {
 int32_t Board13::evalPawn(int32_t colour) const {
     // The structure terms come from the cache when this pair of pawn sets
     // was seen before; only the passed pawns look at the kings.
-    PawnEntry& slot = pawncache[pawnSlot(whitepawns, blackpawns)];
-    if (slot.white != whitepawns || slot.black != blackpawns) slot = pawnEntry(whitepawns, blackpawns);
+    PawnEntry& slot = pawnprobe::slotFor(*this);
+    if (!pawnprobe::holds(slot, *this)) slot = pawnEntry(whitepawns, blackpawns);
 
     return slot.passers == 0 ? slot.score : slot.score + passerKingTerms(slot.passers, colour);
 }
@@ -181,12 +197,7 @@ int32_t Board13::evalPawn(int32_t colour) const {
 int32_t Board13::passerKingTerms(uint64_t passers, int32_t colour) const {
     const int32_t wk = tables::bitOfSquare[whitekingpos & 255] & 63;
     const int32_t bk = tables::bitOfSquare[blackkingpos & 255] & 63;
-    int32_t steps = 0;
-    for (uint64_t p = passers; p; p &= p - 1) {
-        const int32_t q = std::countr_zero(p);  // p is not 0: one bit-scan instruction
-        steps += evalbits::distances[bk][q] - evalbits::distances[wk][q];
-    }
-    int32_t r = 3 * steps;
+    int32_t r = pawnprobe::kingSteps(*this, passers);
     if (!counts::hasPieceOtherThanPawns(blackpieces)) r += passerRaces(passers & whitepawns, true, bk, colour);
     if (!counts::hasPieceOtherThanPawns(whitepieces)) r -= passerRaces(passers & blackpawns, false, wk, colour);
     return r;

@@ -154,3 +154,23 @@ TEST(EvalDriver, NoiseOnlyUnderNodeLimit) {
     r.place(Balanced);
     for (int i = 0; i < 50; i++) ASSERT_EQ(r.g->Eval(0), 1);
 }
+
+// The same pawns, both sides with a rook, the kings walking: a board whose
+// structure cache has met these pawns with other kings must score each
+// position as a board that sees it first. The passers (d5, a4) keep their
+// king term in the cached entry for the last pair of king squares.
+TEST(EvalDriver, CachedPasserTermFollowsTheKings) {
+    const char* walk[] = {
+        "r5k1/8/8/3P4/p7/8/8/4K2R w", "r7/6k1/8/3P4/p7/8/8/4K2R w", "r7/6k1/8/3P4/p7/8/3K4/7R w",
+        "r7/8/8/2kP4/p7/8/3K4/7R w",  "r7/8/8/2kP4/p7/8/8/K6R w",   "r5k1/8/8/3P4/p7/8/8/4K2R w",
+    };
+    Rig warm;
+    for (int32_t side : {0, 8}) {
+        for (const char* fen : walk) {
+            Rig cold;
+            cold.place(fen);
+            warm.place(fen);
+            EXPECT_EQ(warm.g->Eval(side), cold.g->Eval(side)) << fen << " side " << side;
+        }
+    }
+}
