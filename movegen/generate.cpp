@@ -88,7 +88,7 @@ class Emitter {
     }
 
     // The entries of piece p on pos (bit index bit). Check: test the list
-    // room at every entry; otherwise the caller made sure of roomForPiece.
+    // room at every entry; otherwise the caller made sure of piecesThatFit.
     template <bool Check>
     [[gnu::always_inline]] void piece(int32_t p, int32_t pos, int32_t bit) {
         const int32_t t = p & 7;
@@ -182,8 +182,10 @@ class Emitter {
     }
 
    public:
-    // Whether the next piece may skip the room test of its entries.
-    [[gnu::always_inline]] bool roomForPiece() const { return out.roomForPiece(); }
+    // How many pieces more surely fit in the list: on the capture side a
+    // piece has at most 12 entries (a chancellor's or an archbishop's four
+    // ray ends and eight jumps), with the quiet moves at most 27 (a queen's).
+    [[gnu::always_inline]] int32_t piecesThatFit() const { return out.piecesThatFit(Quiet ? 27 : 12); }
 
    private:
     // The squares of ray I up to and including its first occupied one.
@@ -394,7 +396,9 @@ void generateAll(B& b) {
     e.rookPenalties();
     const int8_t* sq = b.squares;
     uint64_t own = Colour == B::White ? b.whiteoccupied : b.blackoccupied;
-    // A piece whose entries surely fit skips the room test at each of them.
+    // Pieces whose entries surely fit skip the room test at each of them;
+    // the count of such pieces is taken again from the room when it runs out.
+    int32_t sure = e.piecesThatFit();
     if constexpr (!Quiet && !Ghost) {
         // Pawns that cannot capture or promote have nothing for this side.
         own &= ~(Colour == B::White ? b.whitepawns : b.blackpawns) | e.pawnCapturers;
@@ -402,7 +406,7 @@ void generateAll(B& b) {
             const int32_t bit = std::countr_zero(own);
             const int32_t s = squareOf(bit);
             const int32_t p = sq[s];
-            if (e.roomForPiece())
+            if (--sure >= 0 || (sure = e.piecesThatFit() - 1) >= 0)
                 e.template capturePiece<false>(p, s, bit);
             else
                 e.template capturePiece<true>(p, s, bit);
@@ -411,7 +415,7 @@ void generateAll(B& b) {
         for (; own != 0; own &= own - 1) {
             const int32_t bit = std::countr_zero(own);
             const int32_t s = squareOf(bit);
-            if (e.roomForPiece())
+            if (--sure >= 0 || (sure = e.piecesThatFit() - 1) >= 0)
                 e.template piece<false>(sq[s], s, bit);
             else
                 e.template piece<true>(sq[s], s, bit);

@@ -93,7 +93,7 @@ class ListWriter {
 
     // A move to the empty square to, valued by the history of its piece
     // there. Check: test the room; a caller that has made sure of
-    // roomForPiece passes false.
+    // piecesThatFit passes false.
     template <bool Check = true>
     [[gnu::always_inline]] void quiet(int32_t move, int32_t to, int32_t value) {
         if (!Check || room()) {
@@ -126,9 +126,11 @@ class ListWriter {
         (white ? whiteDelta : blackDelta) -= amount;
     }
 
-    // Whether every entry of one piece (at most 27, a queen's) will pass
-    // the room test, so that the piece's entries may skip it.
-    [[gnu::always_inline]] bool roomForPiece() const { return captureEnd - quietEnd >= entryRoom + 2 * 27; }
+    // How many pieces of at most perPiece entries each will pass the room
+    // test at every entry, so that their entries may skip it.
+    [[gnu::always_inline]] int32_t piecesThatFit(int32_t perPiece) const {
+        return static_cast<int32_t>(captureEnd - quietEnd - entryRoom) / (2 * perPiece);
+    }
 
    private:
     // An entry goes in only while both end markers keep slots of their own,
