@@ -157,8 +157,13 @@ class Emitter {
             quiet = jumps<Check>(p, pos, movegen::targetSets.king[bit], kingSteps);
         } else {
             uint64_t seen = 0;
-            if (T & 4) seen |= reach<0>(bit) | reach<1>(bit) | reach<2>(bit) | reach<3>(bit);
-            if (T & 2) seen |= reach<4>(bit) | reach<5>(bit) | reach<6>(bit) | reach<7>(bit);
+            using L = movegen::LineSets;
+            if (T & 4)
+                seen |=
+                    movegen::lineReach<L::Rank>(bit, occupied) | movegen::lineReach<L::File>(bit, occupied);
+            if (T & 2)
+                seen |= movegen::lineReach<L::Diagonal>(bit, occupied) |
+                        movegen::lineReach<L::AntiDiagonal>(bit, occupied);
             // Only a rook on its corner can have a castling entry.
             const bool castles = T == 4 && castling != 0 && ((corners >> bit) & 1) != 0;
             if ((seen & enemy) != 0 || castles) {
@@ -188,17 +193,6 @@ class Emitter {
     [[gnu::always_inline]] int32_t piecesThatFit() const { return out.piecesThatFit(Quiet ? 27 : 12); }
 
    private:
-    // The squares of ray I up to and including its first occupied one.
-    template <int32_t I>
-    [[gnu::always_inline]] uint64_t reach(int32_t bit) const {
-        const uint64_t r = movegen::targetSets.ray[I][bit];
-        const uint64_t blockers = r & occupied;
-        if (blockers == 0) return r;
-        const int32_t end =
-            movegen::slideDirs[I] > 0 ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
-        return r ^ movegen::targetSets.ray[I][end];
-    }
-
     // The entry that ends ray I, if any. seen holds the squares the piece
     // reaches, so a ray meets at most one of seen & enemy; a castling rook
     // also looks at its own king at the end of a rank ray.
