@@ -118,7 +118,7 @@ class Emitter {
         if (t & 1) steps<Check>(p, pos, bit, knightJumps);
     }
 
-    // The capture side without a castling transit square. A pawn goes
+    // The capture side. A pawn goes
     // through piece; the quiet targets of any other piece are only counted,
     // so they are taken as sets. The squares a slider reaches come first;
     // only a piece that reaches an enemy piece, or a rook that may castle,
@@ -183,7 +183,7 @@ class Emitter {
             quiet = seen & ~occupied;
             if (T & 1) quiet |= jumps<Check>(p, pos, movegen::targetSets.knight[bit], knightJumps);
         }
-        out.countedSet(quiet, nextTo);
+        out.countedSet(quiet, nextTo, ghostBit);
     }
 
    public:
@@ -371,9 +371,9 @@ class Emitter {
 
    private:
     // Whether the pawn on bit has captures to test; the capture pass
-    // without a transit square visits no other pawns.
+    // visits no other pawns.
     [[gnu::always_inline]] bool mayCapture(int32_t bit) const {
-        return (!Quiet && !Ghost) || ((pawnCapturers >> bit) & 1) != 0;
+        return !Quiet || ((pawnCapturers >> bit) & 1) != 0;
     }
     // The mover's castling rights and the corners of its castling rooks.
     const int32_t castling =
@@ -382,6 +382,8 @@ class Emitter {
     static constexpr uint64_t corners = Colour == B::White ? 0x8100000000000000ULL : 0x81ULL;
     const uint64_t nextTo =
         movegen::targetSets.nextTo[(Colour == B::White ? b.blackkingpos : b.whitekingpos) & 255];
+    // The castling transit square as a set, for a pass that has one.
+    const uint64_t ghostBit = Ghost ? 1ULL << (tables::bitOfSquare[b.ghostking & 255] & 63) : 0;
 };
 
 template <int32_t Colour, bool Quiet, bool Ghost>
@@ -393,7 +395,7 @@ void generateAll(B& b) {
     // Pieces whose entries surely fit skip the room test at each of them;
     // the count of such pieces is taken again from the room when it runs out.
     int32_t sure = e.piecesThatFit();
-    if constexpr (!Quiet && !Ghost) {
+    if constexpr (!Quiet) {
         // Pawns that cannot capture or promote have nothing for this side.
         own &= ~(Colour == B::White ? b.whitepawns : b.blackpawns) | e.pawnCapturers;
         for (; own != 0; own &= own - 1) {

@@ -80,11 +80,11 @@ class ListWriter {
         own() += static_cast<uint32_t>(weight[to]);
     }
 
-    // Quiet targets given as a set (bit index a8 = 0), for a pass without
-    // a castling transit square: the same credits as counting them one by
-    // one. nextTo is the set of squares next to the enemy king.
-    [[gnu::always_inline]] void countedSet(uint64_t targets, uint64_t nextTo) {
-        static_assert(!Ghost);
+    // Quiet targets given as a set (bit index a8 = 0): the same credits and
+    // flag as counting them one by one. nextTo is the set of squares next
+    // to the enemy king, ghostBit that of the transit square (Ghost only).
+    [[gnu::always_inline]] void countedSet(uint64_t targets, uint64_t nextTo, uint64_t ghostBit) {
+        if (Ghost && (targets & ghostBit) != 0) mate = true;
         uint32_t credit = QuietCredit * static_cast<uint32_t>(bits::popCount(targets));
         if (const uint64_t near = targets & nextTo; near != 0)
             credit += (QuietNextToKingCredit - QuietCredit) * static_cast<uint32_t>(bits::popCount(near));
