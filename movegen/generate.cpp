@@ -121,9 +121,10 @@ class Emitter {
     // The capture side. A pawn goes
     // through piece; the quiet targets of any other piece are only counted,
     // so they are taken as sets. The squares a slider reaches come first;
-    // only a piece that reaches an enemy piece, or a rook that may castle,
+    // a single capture among them is written at once, and only a piece
+    // that reaches more than one enemy piece, or a rook that may castle,
     // walks its rays again for the entries, in the order the full walk
-    // writes them.
+    // writes them. A knight's or king's jumps likewise.
     template <bool Check>
     [[gnu::always_inline]] void capturePiece(int32_t p, int32_t pos, int32_t bit) {
         // One copy for each type, so that the type tests are resolved at
@@ -166,7 +167,10 @@ class Emitter {
                         movegen::lineReach<L::AntiDiagonal>(bit, occupied);
             // Only a rook on its corner can have a castling entry.
             const bool castles = T == 4 && castling != 0 && ((corners >> bit) & 1) != 0;
-            if ((seen & enemy) != 0 || castles) {
+            const uint64_t targets = seen & enemy;
+            if (!castles && isSingle(targets)) {
+                captureOn<Check>(p, pos, targets);
+            } else if (targets != 0 || castles) {
                 if (T & 4) {
                     rayEntry<Check, 0>(p, pos, bit, seen, castles);
                     rayEntry<Check, 1>(p, pos, bit, seen, castles);
@@ -204,6 +208,17 @@ class Emitter {
         if (end != 0) rayEnd<Check, dir>(p, pos, squareOf(std::countr_zero(end)));
     }
 
+    // Whether set has exactly one square.
+    static constexpr bool isSingle(uint64_t set) { return set != 0 && (set & (set - 1)) == 0; }
+
+    // The capture of p from pos on the one enemy piece of target: a piece
+    // with a single capture needs no walk to put its entries in order.
+    template <bool Check>
+    [[gnu::always_inline]] void captureOn(int32_t p, int32_t pos, uint64_t target) {
+        const int32_t to = squareOf(std::countr_zero(target));
+        out.template capture<Check>(B::moveCreateCapture(pos, to, p, sq[to]), to);
+    }
+
     // Whether square code q holds a piece of the other side: Border (-128)
     // and EmptySquare (16) have neither the colour bit nor a value below 8.
     static constexpr bool isEnemy(int32_t q) {
@@ -212,11 +227,13 @@ class Emitter {
     static_assert(!isEnemy(B::Border) && !isEnemy(B::EmptySquare));
 
     // The empty squares among a knight's or king's targets; its captures in
-    // the order of offsets.
+    // the order of offsets (a single one at once).
     template <bool Check>
     [[gnu::always_inline]] uint64_t jumps(int32_t p, int32_t pos, uint64_t targets,
                                           const int32_t (&offsets)[8]) {
-        if ((targets & enemy) != 0) {
+        if (const uint64_t captures = targets & enemy; isSingle(captures)) {
+            captureOn<Check>(p, pos, captures);
+        } else if (captures != 0) {
             for (int32_t d : offsets) {
                 const int32_t q = sq[pos + d];
                 if (isEnemy(q))
