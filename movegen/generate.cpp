@@ -89,9 +89,71 @@ class Emitter {
 
     // The entries of piece p on pos (bit index bit). Check: test the list
     // room at every entry; otherwise the caller made sure of piecesThatFit.
+    // Without the test, one copy for each type, chosen by one indirect
+    // jump; with it (a rare case) the type's bits are tested.
     template <bool Check>
     [[gnu::always_inline]] void piece(int32_t p, int32_t pos, int32_t bit) {
-        const int32_t t = p & 7;
+        if constexpr (Check) {
+            walk<true, -1>(p, pos, bit);
+        } else {
+            switch (p & 7) {
+                case 0:
+                    return walk<false, 0>(p, pos, bit);
+                case 1:
+                    return walk<false, 1>(p, pos, bit);
+                case 2:
+                    return walk<false, 2>(p, pos, bit);
+                case 3:
+                    return walk<false, 3>(p, pos, bit);
+                case 4:
+                    return walk<false, 4>(p, pos, bit);
+                case 5:
+                    return walk<false, 5>(p, pos, bit);
+                case 6:
+                    return walk<false, 6>(p, pos, bit);
+                case 7:
+                    return walk<false, 7>(p, pos, bit);
+            }
+        }
+    }
+
+    // The capture side. A pawn goes
+    // through piece; the quiet targets of any other piece are only counted,
+    // so they are taken as sets. The squares a slider reaches come first;
+    // a single capture among them is written at once, and only a piece
+    // that reaches more than one enemy piece, or a rook that may castle,
+    // walks its rays again for the entries, in the order the full walk
+    // writes them. A knight's or king's jumps likewise.
+    template <bool Check>
+    [[gnu::always_inline]] void capturePiece(int32_t p, int32_t pos, int32_t bit) {
+        // One copy for each type, so that the type tests are resolved at
+        // compile time; the switch is one indirect jump.
+        switch (p & 7) {
+            case 0:
+                return walk<Check, 0>(p, pos, bit);
+            case 1:
+                return countedPiece<Check, 1>(p, pos, bit);
+            case 2:
+                return countedPiece<Check, 2>(p, pos, bit);
+            case 3:
+                return countedPiece<Check, 3>(p, pos, bit);
+            case 4:
+                return countedPiece<Check, 4>(p, pos, bit);
+            case 5:
+                return countedPiece<Check, 5>(p, pos, bit);
+            case 6:
+                return countedPiece<Check, 6>(p, pos, bit);
+            case 7:
+                return countedPiece<Check, 7>(p, pos, bit);
+        }
+    }
+
+   private:
+    // The entries of piece p of type T (-1: p's own, tested here) on pos,
+    // its targets walked one by one.
+    template <bool Check, int32_t T>
+    [[gnu::always_inline]] void walk(int32_t p, int32_t pos, int32_t bit) {
+        const int32_t t = T >= 0 ? T : p & 7;
         if (t == 0) {
             if constexpr (Colour == B::White)
                 whitePawn<Check>(pos, bit);
@@ -118,38 +180,6 @@ class Emitter {
         if (t & 1) steps<Check>(p, pos, bit, knightJumps);
     }
 
-    // The capture side. A pawn goes
-    // through piece; the quiet targets of any other piece are only counted,
-    // so they are taken as sets. The squares a slider reaches come first;
-    // a single capture among them is written at once, and only a piece
-    // that reaches more than one enemy piece, or a rook that may castle,
-    // walks its rays again for the entries, in the order the full walk
-    // writes them. A knight's or king's jumps likewise.
-    template <bool Check>
-    [[gnu::always_inline]] void capturePiece(int32_t p, int32_t pos, int32_t bit) {
-        // One copy for each type, so that the type tests are resolved at
-        // compile time; the switch is one indirect jump.
-        switch (p & 7) {
-            case 0:
-                return piece<Check>(p, pos, bit);
-            case 1:
-                return countedPiece<Check, 1>(p, pos, bit);
-            case 2:
-                return countedPiece<Check, 2>(p, pos, bit);
-            case 3:
-                return countedPiece<Check, 3>(p, pos, bit);
-            case 4:
-                return countedPiece<Check, 4>(p, pos, bit);
-            case 5:
-                return countedPiece<Check, 5>(p, pos, bit);
-            case 6:
-                return countedPiece<Check, 6>(p, pos, bit);
-            case 7:
-                return countedPiece<Check, 7>(p, pos, bit);
-        }
-    }
-
-   private:
     // A piece of type T other than a pawn, as capturePiece describes.
     template <bool Check, int32_t T>
     [[gnu::always_inline]] void countedPiece(int32_t p, int32_t pos, int32_t bit) {
