@@ -11,6 +11,7 @@
 // side the quiet targets of a piece are counted as sets (movegen/
 // target_sets.h), and pawns that cannot capture or promote are skipped.
 #include <bit>
+#include <type_traits>
 
 #include "board/Board13.h"
 #include "movegen/list_writer.h"
@@ -89,66 +90,63 @@ class Emitter {
 
     // The entries of piece p on pos (bit index bit). Check: test the list
     // room at every entry; otherwise the caller made sure of piecesThatFit.
-    // Without the test, one copy for each type, chosen by one indirect
-    // jump; with it (a rare case) the type's bits are tested.
+    // Without the test, one copy for each type; with it (a rare case) the
+    // type's bits are tested.
     template <bool Check>
     [[gnu::always_inline]] void piece(int32_t p, int32_t pos, int32_t bit) {
-        if constexpr (Check) {
+        if constexpr (Check)
             walk<true, -1>(p, pos, bit);
-        } else {
-            switch (p & 7) {
-                case 0:
-                    return walk<false, 0>(p, pos, bit);
-                case 1:
-                    return walk<false, 1>(p, pos, bit);
-                case 2:
-                    return walk<false, 2>(p, pos, bit);
-                case 3:
-                    return walk<false, 3>(p, pos, bit);
-                case 4:
-                    return walk<false, 4>(p, pos, bit);
-                case 5:
-                    return walk<false, 5>(p, pos, bit);
-                case 6:
-                    return walk<false, 6>(p, pos, bit);
-                case 7:
-                    return walk<false, 7>(p, pos, bit);
-            }
-        }
+        else
+            byType(
+                p, [&](auto type) __attribute__((always_inline)) { walk<false, type>(p, pos, bit); });
     }
 
-    // The capture side. A pawn goes
-    // through piece; the quiet targets of any other piece are only counted,
-    // so they are taken as sets. The squares a slider reaches come first;
-    // a single capture among them is written at once, and only a piece
-    // that reaches more than one enemy piece, or a rook that may castle,
-    // walks its rays again for the entries, in the order the full walk
-    // writes them. A knight's or king's jumps likewise.
+    // The capture side. A pawn goes through the walk; the quiet targets of
+    // any other piece are only counted, so they are taken as sets. The
+    // squares a slider reaches come first; a single capture among them is
+    // written at once, and only a piece that reaches more than one enemy
+    // piece, or a rook that may castle, walks its rays again for the
+    // entries, in the order the full walk writes them. A knight's or king's
+    // jumps likewise.
     template <bool Check>
     [[gnu::always_inline]] void capturePiece(int32_t p, int32_t pos, int32_t bit) {
-        // One copy for each type, so that the type tests are resolved at
-        // compile time; the switch is one indirect jump.
-        switch (p & 7) {
-            case 0:
-                return walk<Check, 0>(p, pos, bit);
-            case 1:
-                return countedPiece<Check, 1>(p, pos, bit);
-            case 2:
-                return countedPiece<Check, 2>(p, pos, bit);
-            case 3:
-                return countedPiece<Check, 3>(p, pos, bit);
-            case 4:
-                return countedPiece<Check, 4>(p, pos, bit);
-            case 5:
-                return countedPiece<Check, 5>(p, pos, bit);
-            case 6:
-                return countedPiece<Check, 6>(p, pos, bit);
-            case 7:
-                return countedPiece<Check, 7>(p, pos, bit);
-        }
+        byType(
+            p, [&](auto type) __attribute__((always_inline)) {
+                if constexpr (type == 0)
+                    walk<Check, 0>(p, pos, bit);
+                else
+                    countedPiece<Check, type>(p, pos, bit);
+            });
     }
 
    private:
+    // Calls body with the type of piece p as a compile-time constant, so
+    // that the type tests of its copy are resolved: one indirect jump. The
+    // bodies are lambdas marked always_inline in GCC's own spelling, which
+    // unlike [[gnu::always_inline]] applies to a lambda's call operator.
+    template <typename Body>
+    [[gnu::always_inline]] static void byType(int32_t p, Body&& body) {
+        using std::integral_constant;
+        switch (p & 7) {
+            case 0:
+                return body(integral_constant<int32_t, 0>{});
+            case 1:
+                return body(integral_constant<int32_t, 1>{});
+            case 2:
+                return body(integral_constant<int32_t, 2>{});
+            case 3:
+                return body(integral_constant<int32_t, 3>{});
+            case 4:
+                return body(integral_constant<int32_t, 4>{});
+            case 5:
+                return body(integral_constant<int32_t, 5>{});
+            case 6:
+                return body(integral_constant<int32_t, 6>{});
+            case 7:
+                return body(integral_constant<int32_t, 7>{});
+        }
+    }
+
     // The entries of piece p of type T (-1: p's own, tested here) on pos,
     // its targets walked one by one.
     template <bool Check, int32_t T>
