@@ -222,7 +222,8 @@ class Emitter {
     // How many pieces more surely fit in the list: on the capture side a
     // piece has at most 12 entries (a chancellor's or an archbishop's four
     // ray ends and eight jumps), with the quiet moves at most 27 (a queen's).
-    [[gnu::always_inline]] int32_t piecesThatFit() const { return out.piecesThatFit(Quiet ? 27 : 12); }
+    static constexpr int32_t MostEntries = Quiet ? 27 : 12;
+    [[gnu::always_inline]] int32_t piecesThatFit() const { return out.piecesThatFit(MostEntries); }
 
    private:
     // The entry that ends ray I, if any. seen holds the squares the piece
@@ -433,13 +434,15 @@ class Emitter {
 
 template <int32_t Colour, bool Quiet, bool Ghost>
 void generateAll(B& b) {
-    Emitter<Colour, Quiet, Ghost> e(b);
+    using E = Emitter<Colour, Quiet, Ghost>;
+    E e(b);
     e.rookPenalties();
     const int8_t* sq = b.squares;
     uint64_t own = Colour == B::White ? b.whiteoccupied : b.blackoccupied;
     // Pieces whose entries surely fit skip the room test at each of them;
-    // the count of such pieces is taken again from the room when it runs out.
-    int32_t sure = e.piecesThatFit();
+    // the count of such pieces is taken again from the room when it runs
+    // out. The pass starts on the list its caller has just cleared.
+    int32_t sure = ListWriter<Colour, Ghost>::piecesThatFitEmpty(E::MostEntries);
     if constexpr (!Quiet) {
         // Pawns that cannot capture or promote have nothing for this side.
         own &= ~(Colour == B::White ? b.whitepawns : b.blackpawns) | e.pawnCapturers;

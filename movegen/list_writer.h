@@ -131,6 +131,10 @@ class ListWriter {
     [[gnu::always_inline]] int32_t piecesThatFit(int32_t perPiece) const {
         return static_cast<int32_t>(captureEnd - quietEnd - entryRoom) / (2 * perPiece);
     }
+    // The same for a list just cleared, whose room is the whole region.
+    static constexpr int32_t piecesThatFitEmpty(int32_t perPiece) {
+        return (B::Maxmoves - entryRoom) / (2 * perPiece);
+    }
 
    private:
     // An entry goes in only while both end markers keep slots of their own,
