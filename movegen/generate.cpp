@@ -432,8 +432,10 @@ class Emitter {
     const uint64_t ghostBit = Ghost ? 1ULL << (tables::bitOfSquare[b.ghostking & 255] & 63) : 0;
 };
 
+// Never inlined: a pass inlined into generateMovesAllPieces made every
+// call save and restore the registers of that pass, whichever ran.
 template <int32_t Colour, bool Quiet, bool Ghost>
-void generateAll(B& b) {
+[[gnu::noinline]] void generateAll(B& b) {
     using E = Emitter<Colour, Quiet, Ghost>;
     E e(b);
     e.rookPenalties();
