@@ -69,8 +69,8 @@ class Emitter {
    public:
     explicit Emitter(B& board) : out(board), b(board), sq(board.squares), ep(board.epsquare) {}
 
-    // Hands the writer's results back to the board.
-    void finish() { out.finish(); }
+    // Hands the writer's results back to the board and closes the list.
+    void finish() { out.finishList(); }
 
     // Takes the rook penalties of both colours off the mobility sums. The
     // file ahead of a rook is its ray toward rank 8 (slideDirs[3], White)
@@ -506,12 +506,6 @@ void Board13::generateMovesAllPieces(int32_t colour) {
             generateAll<Black, false>(*this);
     }
 
-    // Close both sides with their end markers and store the quiet one's slot.
-    movelist[moveindex + 1] = 0;
-    moveindex++;
-    movelist[captureindex - 1] = 0;
-    captureindex--;
-    movelist[regionBase()] = moveindex;
     epsquare = 0;
     ghostking = 0;
 }

@@ -74,6 +74,18 @@ class ListWriter {
         if (mate) b.mate = true;
     }
 
+    // As finish, for the writer of a whole generation: also closes both
+    // sides with their end markers and stores the quiet one's last slot in
+    // the region's first.
+    [[gnu::always_inline]] void finishList() {
+        quietEnd[1] = 0;
+        captureEnd[-1] = 0;
+        ++quietEnd;
+        --captureEnd;
+        finish();
+        list[b.regionBase()] = b.moveindex;
+    }
+
     // A quiet target counts for the mover's mobility, listed or not.
     [[gnu::always_inline]] void counted(int32_t to) {
         if (Ghost && to == ghost) mate = true;
