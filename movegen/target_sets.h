@@ -81,17 +81,6 @@ constexpr uint64_t lineThrough(int32_t bit, int32_t d) {
         for (int32_t to = s + dir; playing(to); to += dir) line |= bitOf(to);
     return line;
 }
-// The line's squares reached from bit through occupied, blockers included.
-constexpr uint64_t lineReach(int32_t bit, int32_t d, uint64_t occupied) {
-    const int32_t s = tables::cellOfBit[bit];
-    uint64_t reach = 0;
-    for (int32_t dir : {d, -d})
-        for (int32_t to = s + dir; playing(to); to += dir) {
-            reach |= bitOf(to);
-            if ((occupied & bitOf(to)) != 0) break;
-        }
-    return reach;
-}
 constexpr uint64_t fileB = 0x0202020202020202ULL;
 // Gathers rows 1 to 6 of file a into the top six bits.
 constexpr uint64_t fileGather = 0x0080402010080400ULL;
@@ -132,7 +121,7 @@ inline constexpr LineSets lineSets = [] {
 
 // The reach of line L from bit through occupied.
 template <int32_t L>
-[[gnu::always_inline]] inline uint64_t lineReach(int32_t bit, uint64_t occupied) {
+[[gnu::always_inline]] constexpr uint64_t lineReach(int32_t bit, uint64_t occupied) {
     const uint64_t mask = lineSets.mask[L][bit];
     const uint32_t index = static_cast<uint32_t>(((occupied & mask) * lineSets.magic[L][bit]) >> 58);
     return lineSets.pattern[L == LineSets::File][L == LineSets::File ? bit >> 3 : bit & 7][index] & mask;
@@ -140,26 +129,12 @@ template <int32_t L>
 
 static_assert(lineSets.mask[LineSets::Rank][0] == 0xFE &&
               lineSets.mask[LineSets::Diagonal][0] == 0x8040201008040200ULL);
-// The look-up gives the walk's reach for every square, line and occupancy
-// of the line (the squares off it are cut by the mask first).
-static_assert([] {
-    for (int32_t l = 0; l < 4; l++)
-        for (int32_t bit = 0; bit < 64; bit++) {
-            constexpr int32_t dirs[4] = {1, 16, 17, 15};
-            const uint64_t mask = lineSets.mask[l][bit];
-            uint64_t occ = 0;
-            do {
-                const uint32_t index = static_cast<uint32_t>(((occ & mask) * lineSets.magic[l][bit]) >> 58);
-                const uint64_t got =
-                    lineSets.pattern[l == LineSets::File][l == LineSets::File ? bit >> 3 : bit & 7][index] &
-                    mask;
-                if (got != detail::lineReach(bit, dirs[l], occ)) return false;
-                // The next subset, by the carry-rippler.
-                occ = (occ - mask) & mask;
-            } while (occ != 0);
-        }
-    return true;
-}());
+// Spot checks; the tests compare the look-up with a walk for every square,
+// line and occupancy of the line.
+static_assert(lineReach<LineSets::Rank>(3, 0x24) == 0x34 &&
+              lineReach<LineSets::File>(0, 0x0001000000000000ULL) == 0x0001010101010100ULL &&
+              lineReach<LineSets::Diagonal>(63, 0) == 0x0040201008040201ULL &&
+              lineReach<LineSets::AntiDiagonal>(35, 1ULL << 21) == 0x0102040010200000ULL);
 
 static_assert(targetSets.knight[0] == 0x20400 && targetSets.king[63] == 0x40C0000000000000ULL);
 static_assert(targetSets.ray[0][0] == 0xFE && targetSets.ray[1][0] == 0x0101010101010100ULL &&
