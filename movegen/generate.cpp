@@ -11,6 +11,7 @@
 // side the quiet targets of a piece are counted as sets (movegen/
 // target_sets.h), and pawns that cannot capture or promote are skipped.
 #include <bit>
+#include <type_traits>
 
 #include "board/Board13.h"
 #include "movegen/list_writer.h"
@@ -68,8 +69,8 @@ class Emitter {
    public:
     explicit Emitter(B& board) : out(board), b(board), sq(board.squares), ep(board.epsquare) {}
 
-    // Hands the writer's results back to the board.
-    void finish() { out.finish(); }
+    // Hands the writer's results back to the board and closes the list.
+    void finish() { out.finishList(); }
 
     // Takes the rook penalties of both colours off the mobility sums. The
     // file ahead of a rook is its ray toward rank 8 (slideDirs[3], White)
@@ -88,10 +89,69 @@ class Emitter {
     }
 
     // The entries of piece p on pos (bit index bit). Check: test the list
-    // room at every entry; otherwise the caller made sure of roomForPiece.
+    // room at every entry; otherwise the caller made sure of piecesThatFit.
+    // Without the test, one copy for each type; with it (a rare case) the
+    // type's bits are tested.
     template <bool Check>
     [[gnu::always_inline]] void piece(int32_t p, int32_t pos, int32_t bit) {
-        const int32_t t = p & 7;
+        if constexpr (Check)
+            walk<true, -1>(p, pos, bit);
+        else
+            byType(
+                p, [&](auto type) __attribute__((always_inline)) { walk<false, type>(p, pos, bit); });
+    }
+
+    // The capture side. A pawn goes through the walk; the quiet targets of
+    // any other piece are only counted, so they are taken as sets. The
+    // squares a slider reaches come first; a single capture among them is
+    // written at once, and only a piece that reaches more than one enemy
+    // piece, or a rook that may castle, walks its rays again for the
+    // entries, in the order the full walk writes them. A knight's or king's
+    // jumps likewise.
+    template <bool Check>
+    [[gnu::always_inline]] void capturePiece(int32_t p, int32_t pos, int32_t bit) {
+        byType(
+            p, [&](auto type) __attribute__((always_inline)) {
+                if constexpr (type == 0)
+                    walk<Check, 0>(p, pos, bit);
+                else
+                    countedPiece<Check, type>(p, pos, bit);
+            });
+    }
+
+   private:
+    // Calls body with the type of piece p as a compile-time constant, so
+    // that the type tests of its copy are resolved: one indirect jump. The
+    // bodies are lambdas marked always_inline in GCC's own spelling, which
+    // unlike [[gnu::always_inline]] applies to a lambda's call operator.
+    template <typename Body>
+    [[gnu::always_inline]] static void byType(int32_t p, Body&& body) {
+        using std::integral_constant;
+        switch (p & 7) {
+            case 0:
+                return body(integral_constant<int32_t, 0>{});
+            case 1:
+                return body(integral_constant<int32_t, 1>{});
+            case 2:
+                return body(integral_constant<int32_t, 2>{});
+            case 3:
+                return body(integral_constant<int32_t, 3>{});
+            case 4:
+                return body(integral_constant<int32_t, 4>{});
+            case 5:
+                return body(integral_constant<int32_t, 5>{});
+            case 6:
+                return body(integral_constant<int32_t, 6>{});
+            case 7:
+                return body(integral_constant<int32_t, 7>{});
+        }
+    }
+
+    // The entries of piece p of type T (-1: p's own, tested here) on pos,
+    // its targets walked one by one.
+    template <bool Check, int32_t T>
+    [[gnu::always_inline]] void walk(int32_t p, int32_t pos, int32_t bit) {
+        const int32_t t = T >= 0 ? T : p & 7;
         if (t == 0) {
             if constexpr (Colour == B::White)
                 whitePawn<Check>(pos, bit);
@@ -118,37 +178,6 @@ class Emitter {
         if (t & 1) steps<Check>(p, pos, bit, knightJumps);
     }
 
-    // The capture side without a castling transit square. A pawn goes
-    // through piece; the quiet targets of any other piece are only counted,
-    // so they are taken as sets. The squares a slider reaches come first;
-    // only a piece that reaches an enemy piece, or a rook that may castle,
-    // walks its rays again for the entries, in the order the full walk
-    // writes them.
-    template <bool Check>
-    [[gnu::always_inline]] void capturePiece(int32_t p, int32_t pos, int32_t bit) {
-        // One copy for each type, so that the type tests are resolved at
-        // compile time; the switch is one indirect jump.
-        switch (p & 7) {
-            case 0:
-                return piece<Check>(p, pos, bit);
-            case 1:
-                return countedPiece<Check, 1>(p, pos, bit);
-            case 2:
-                return countedPiece<Check, 2>(p, pos, bit);
-            case 3:
-                return countedPiece<Check, 3>(p, pos, bit);
-            case 4:
-                return countedPiece<Check, 4>(p, pos, bit);
-            case 5:
-                return countedPiece<Check, 5>(p, pos, bit);
-            case 6:
-                return countedPiece<Check, 6>(p, pos, bit);
-            case 7:
-                return countedPiece<Check, 7>(p, pos, bit);
-        }
-    }
-
-   private:
     // A piece of type T other than a pawn, as capturePiece describes.
     template <bool Check, int32_t T>
     [[gnu::always_inline]] void countedPiece(int32_t p, int32_t pos, int32_t bit) {
@@ -157,11 +186,19 @@ class Emitter {
             quiet = jumps<Check>(p, pos, movegen::targetSets.king[bit], kingSteps);
         } else {
             uint64_t seen = 0;
-            if (T & 4) seen |= reach<0>(bit) | reach<1>(bit) | reach<2>(bit) | reach<3>(bit);
-            if (T & 2) seen |= reach<4>(bit) | reach<5>(bit) | reach<6>(bit) | reach<7>(bit);
+            using L = movegen::LineSets;
+            if (T & 4)
+                seen |=
+                    movegen::lineReach<L::Rank>(bit, occupied) | movegen::lineReach<L::File>(bit, occupied);
+            if (T & 2)
+                seen |= movegen::lineReach<L::Diagonal>(bit, occupied) |
+                        movegen::lineReach<L::AntiDiagonal>(bit, occupied);
             // Only a rook on its corner can have a castling entry.
             const bool castles = T == 4 && castling != 0 && ((corners >> bit) & 1) != 0;
-            if ((seen & enemy) != 0 || castles) {
+            const uint64_t targets = seen & enemy;
+            if (!castles && isSingle(targets)) {
+                captureOn<Check>(p, pos, targets);
+            } else if (targets != 0 || castles) {
                 if (T & 4) {
                     rayEntry<Check, 0>(p, pos, bit, seen, castles);
                     rayEntry<Check, 1>(p, pos, bit, seen, castles);
@@ -178,25 +215,17 @@ class Emitter {
             quiet = seen & ~occupied;
             if (T & 1) quiet |= jumps<Check>(p, pos, movegen::targetSets.knight[bit], knightJumps);
         }
-        out.countedSet(quiet, nextTo);
+        out.countedSet(quiet, nextTo, ghostBit);
     }
 
    public:
-    // Whether the next piece may skip the room test of its entries.
-    [[gnu::always_inline]] bool roomForPiece() const { return out.roomForPiece(); }
+    // How many pieces more surely fit in the list: on the capture side a
+    // piece has at most 12 entries (a chancellor's or an archbishop's four
+    // ray ends and eight jumps), with the quiet moves at most 27 (a queen's).
+    static constexpr int32_t MostEntries = Quiet ? 27 : 12;
+    [[gnu::always_inline]] int32_t piecesThatFit() const { return out.piecesThatFit(MostEntries); }
 
    private:
-    // The squares of ray I up to and including its first occupied one.
-    template <int32_t I>
-    [[gnu::always_inline]] uint64_t reach(int32_t bit) const {
-        const uint64_t r = movegen::targetSets.ray[I][bit];
-        const uint64_t blockers = r & occupied;
-        if (blockers == 0) return r;
-        const int32_t end =
-            movegen::slideDirs[I] > 0 ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
-        return r ^ movegen::targetSets.ray[I][end];
-    }
-
     // The entry that ends ray I, if any. seen holds the squares the piece
     // reaches, so a ray meets at most one of seen & enemy; a castling rook
     // also looks at its own king at the end of a rank ray.
@@ -208,6 +237,17 @@ class Emitter {
         if (end != 0) rayEnd<Check, dir>(p, pos, squareOf(std::countr_zero(end)));
     }
 
+    // Whether set has exactly one square.
+    static constexpr bool isSingle(uint64_t set) { return set != 0 && (set & (set - 1)) == 0; }
+
+    // The capture of p from pos on the one enemy piece of target: a piece
+    // with a single capture needs no walk to put its entries in order.
+    template <bool Check>
+    [[gnu::always_inline]] void captureOn(int32_t p, int32_t pos, uint64_t target) {
+        const int32_t to = squareOf(std::countr_zero(target));
+        out.template capture<Check>(B::moveCreateCapture(pos, to, p, sq[to]), to);
+    }
+
     // Whether square code q holds a piece of the other side: Border (-128)
     // and EmptySquare (16) have neither the colour bit nor a value below 8.
     static constexpr bool isEnemy(int32_t q) {
@@ -216,11 +256,13 @@ class Emitter {
     static_assert(!isEnemy(B::Border) && !isEnemy(B::EmptySquare));
 
     // The empty squares among a knight's or king's targets; its captures in
-    // the order of offsets.
+    // the order of offsets (a single one at once).
     template <bool Check>
     [[gnu::always_inline]] uint64_t jumps(int32_t p, int32_t pos, uint64_t targets,
                                           const int32_t (&offsets)[8]) {
-        if ((targets & enemy) != 0) {
+        if (const uint64_t captures = targets & enemy; isSingle(captures)) {
+            captureOn<Check>(p, pos, captures);
+        } else if (captures != 0) {
             for (int32_t d : offsets) {
                 const int32_t q = sq[pos + d];
                 if (isEnemy(q))
@@ -375,9 +417,9 @@ class Emitter {
 
    private:
     // Whether the pawn on bit has captures to test; the capture pass
-    // without a transit square visits no other pawns.
+    // visits no other pawns.
     [[gnu::always_inline]] bool mayCapture(int32_t bit) const {
-        return (!Quiet && !Ghost) || ((pawnCapturers >> bit) & 1) != 0;
+        return !Quiet || ((pawnCapturers >> bit) & 1) != 0;
     }
     // The mover's castling rights and the corners of its castling rooks.
     const int32_t castling =
@@ -386,23 +428,31 @@ class Emitter {
     static constexpr uint64_t corners = Colour == B::White ? 0x8100000000000000ULL : 0x81ULL;
     const uint64_t nextTo =
         movegen::targetSets.nextTo[(Colour == B::White ? b.blackkingpos : b.whitekingpos) & 255];
+    // The castling transit square as a set, for a pass that has one.
+    const uint64_t ghostBit = Ghost ? 1ULL << (tables::bitOfSquare[b.ghostking & 255] & 63) : 0;
 };
 
+// Never inlined: a pass inlined into generateMovesAllPieces made every
+// call save and restore the registers of that pass, whichever ran.
 template <int32_t Colour, bool Quiet, bool Ghost>
-void generateAll(B& b) {
-    Emitter<Colour, Quiet, Ghost> e(b);
+[[gnu::noinline]] void generateAll(B& b) {
+    using E = Emitter<Colour, Quiet, Ghost>;
+    E e(b);
     e.rookPenalties();
     const int8_t* sq = b.squares;
     uint64_t own = Colour == B::White ? b.whiteoccupied : b.blackoccupied;
-    // A piece whose entries surely fit skips the room test at each of them.
-    if constexpr (!Quiet && !Ghost) {
+    // Pieces whose entries surely fit skip the room test at each of them;
+    // the count of such pieces is taken again from the room when it runs
+    // out. The pass starts on the list its caller has just cleared.
+    int32_t sure = ListWriter<Colour, Ghost>::piecesThatFitEmpty(E::MostEntries);
+    if constexpr (!Quiet) {
         // Pawns that cannot capture or promote have nothing for this side.
         own &= ~(Colour == B::White ? b.whitepawns : b.blackpawns) | e.pawnCapturers;
         for (; own != 0; own &= own - 1) {
             const int32_t bit = std::countr_zero(own);
             const int32_t s = squareOf(bit);
             const int32_t p = sq[s];
-            if (e.roomForPiece())
+            if (--sure >= 0 || (sure = e.piecesThatFit() - 1) >= 0)
                 e.template capturePiece<false>(p, s, bit);
             else
                 e.template capturePiece<true>(p, s, bit);
@@ -411,7 +461,7 @@ void generateAll(B& b) {
         for (; own != 0; own &= own - 1) {
             const int32_t bit = std::countr_zero(own);
             const int32_t s = squareOf(bit);
-            if (e.roomForPiece())
+            if (--sure >= 0 || (sure = e.piecesThatFit() - 1) >= 0)
                 e.template piece<false>(sq[s], s, bit);
             else
                 e.template piece<true>(sq[s], s, bit);
@@ -456,12 +506,6 @@ void Board13::generateMovesAllPieces(int32_t colour) {
             generateAll<Black, false>(*this);
     }
 
-    // Close both sides with their end markers and store the quiet one's slot.
-    movelist[moveindex + 1] = 0;
-    moveindex++;
-    movelist[captureindex - 1] = 0;
-    captureindex--;
-    movelist[regionBase()] = moveindex;
     epsquare = 0;
     ghostking = 0;
 }

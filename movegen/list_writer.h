@@ -74,17 +74,29 @@ class ListWriter {
         if (mate) b.mate = true;
     }
 
+    // As finish, for the writer of a whole generation: also closes both
+    // sides with their end markers and stores the quiet one's last slot in
+    // the region's first.
+    [[gnu::always_inline]] void finishList() {
+        quietEnd[1] = 0;
+        captureEnd[-1] = 0;
+        ++quietEnd;
+        --captureEnd;
+        finish();
+        list[b.regionBase()] = b.moveindex;
+    }
+
     // A quiet target counts for the mover's mobility, listed or not.
     [[gnu::always_inline]] void counted(int32_t to) {
         if (Ghost && to == ghost) mate = true;
         own() += static_cast<uint32_t>(weight[to]);
     }
 
-    // Quiet targets given as a set (bit index a8 = 0), for a pass without
-    // a castling transit square: the same credits as counting them one by
-    // one. nextTo is the set of squares next to the enemy king.
-    [[gnu::always_inline]] void countedSet(uint64_t targets, uint64_t nextTo) {
-        static_assert(!Ghost);
+    // Quiet targets given as a set (bit index a8 = 0): the same credits and
+    // flag as counting them one by one. nextTo is the set of squares next
+    // to the enemy king, ghostBit that of the transit square (Ghost only).
+    [[gnu::always_inline]] void countedSet(uint64_t targets, uint64_t nextTo, uint64_t ghostBit) {
+        if (Ghost && (targets & ghostBit) != 0) mate = true;
         uint32_t credit = QuietCredit * static_cast<uint32_t>(bits::popCount(targets));
         if (const uint64_t near = targets & nextTo; near != 0)
             credit += (QuietNextToKingCredit - QuietCredit) * static_cast<uint32_t>(bits::popCount(near));
@@ -93,7 +105,7 @@ class ListWriter {
 
     // A move to the empty square to, valued by the history of its piece
     // there. Check: test the room; a caller that has made sure of
-    // roomForPiece passes false.
+    // piecesThatFit passes false.
     template <bool Check = true>
     [[gnu::always_inline]] void quiet(int32_t move, int32_t to, int32_t value) {
         if (!Check || room()) {
@@ -126,9 +138,15 @@ class ListWriter {
         (white ? whiteDelta : blackDelta) -= amount;
     }
 
-    // Whether every entry of one piece (at most 27, a queen's) will pass
-    // the room test, so that the piece's entries may skip it.
-    [[gnu::always_inline]] bool roomForPiece() const { return captureEnd - quietEnd >= entryRoom + 2 * 27; }
+    // How many pieces of at most perPiece entries each will pass the room
+    // test at every entry, so that their entries may skip it.
+    [[gnu::always_inline]] int32_t piecesThatFit(int32_t perPiece) const {
+        return static_cast<int32_t>(captureEnd - quietEnd - entryRoom) / (2 * perPiece);
+    }
+    // The same for a list just cleared, whose room is the whole region.
+    static constexpr int32_t piecesThatFitEmpty(int32_t perPiece) {
+        return (B::Maxmoves - entryRoom) / (2 * perPiece);
+    }
 
    private:
     // An entry goes in only while both end markers keep slots of their own,

@@ -207,10 +207,31 @@ TEST(MovegenGenerate, KingCaptureAndGhostKingSetMate) {
         ASSERT_NE(castle, 0) << c.fen;
         p.board->doMove(castle);
         EXPECT_EQ(p.board->ghostking, sq("f1"));
-        p.board->generatenocapture = true;
-        p.board->generateMovesAllPieces(B::Black);
-        EXPECT_EQ(p.board->mate, c.mate) << c.fen;
-        EXPECT_EQ(p.board->ghostking, 0);
+        // The full pass and the capture side, which takes the quiet targets
+        // of pieces as sets, must see the transit square alike.
+        for (bool quiet : {true, false}) {
+            p.board->ghostking = sq("f1");
+            p.board->generatenocapture = quiet;
+            p.board->generateMovesAllPieces(B::Black);
+            EXPECT_EQ(p.board->mate, c.mate) << c.fen << " quiet " << quiet;
+            EXPECT_EQ(p.board->ghostking, 0);
+        }
+    }
+
+    // A transit square that a piece reaches as a quiet target, on either
+    // pass: a piece of each kind that goes there as a set on the capture
+    // side, and one that stops short.
+    for (auto [fen, mate] : {std::pair{"4k3/8/8/8/2b5/8/8/K7 b - - 0 1", true},
+                             {"4k3/8/8/8/8/8/5r2/K7 b - - 0 1", true},
+                             {"4k3/8/8/8/8/4n3/8/K7 b - - 0 1", true},
+                             {"4k3/8/8/8/8/8/8/6K1 w - - 0 1", true},
+                             {"4k3/8/8/8/2b5/3p4/8/K7 b - - 0 1", false}}) {
+        for (bool quiet : {true, false}) {
+            Position p(fen);
+            p.board->ghostking = sq("f1");
+            p.generate(quiet);
+            EXPECT_EQ(p.board->mate, mate) << fen << " quiet " << quiet;
+        }
     }
 }
 
