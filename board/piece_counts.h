@@ -29,13 +29,13 @@ constexpr int32_t queenCount(int32_t count) { return count >> 14; }
 // Whether the side has a piece besides its pawns and king.
 constexpr bool hasPieceOtherThanPawns(int32_t count) { return (count & -16) != 0; }
 
-// Whether one to three queens stand in bits 14-15 (a fourth carries past
-// them and reads as none).
-constexpr bool hasQueen(int32_t count) { return (count & 0xC000) != 0; }
+// Whether the side has a queen: the queen field is open-ended, so any count
+// from bit 14 up is one (a fourth queen reaches bit 16).
+constexpr bool hasQueen(int32_t count) { return (count >> 14) != 0; }
 
-// Whether the low three bits of the pawn field are clear: no pawn, or
-// exactly eight.
-constexpr bool noPawnsOrEight(int32_t count) { return (count & 7) == 0; }
+// Whether the side has no pawn: all four bits of the pawn field are clear
+// (eight pawns reach bit 3).
+constexpr bool noPawns(int32_t count) { return (count & 15) == 0; }
 
 // Nothing at all, a single knight or a single bishop: no mating material.
 constexpr bool noMatingMaterial(int32_t count) { return count == 0 || count == OneKnight || count == OneBishop; }
@@ -51,7 +51,9 @@ static_assert(pawnCount(18600) == 8 && knightCount(18600) == 2 && bishopCount(18
               rookCount(18600) == 2 && queenCount(18600) == 1 && hasQueen(18600));
 // Eight pawns reach bit 3, and are still no piece.
 static_assert(!hasPieceOtherThanPawns(8) && !hasPieceOtherThanPawns(7) && hasPieceOtherThanPawns(OneKnight));
-static_assert(noPawnsOrEight(0) && noPawnsOrEight(8) && !noPawnsOrEight(7));
+static_assert(noPawns(0) && noPawns(OneKnight) && !noPawns(8) && !noPawns(7));
+// Four queens, and the start army with three more, still have a queen.
+static_assert(hasQueen(4 * OneQueen) && hasQueen(18600 + 3 * OneQueen) && !hasQueen(OneQueen - 1));
 // Four knights read as one bishop.
 static_assert(knightCount(4 * OneKnight) == 0 && bishopCount(4 * OneKnight) == 1);
 

@@ -59,15 +59,14 @@ int32_t kingChase(const Board13& b) {
 }
 
 // Whether one of the terms that few positions have applies: development
-// while an opening flag is up, the king chase without pawns (or with all
-// eight of each side: the count spills into bit 3).
+// while an opening flag is up, the king chase when neither side has a pawn.
 [[gnu::always_inline]] inline bool rareTermsApply(const Board13& b) {
     return (b.boardflags & (Board13::WhiteOpeningFlag | Board13::BlackOpeningFlag)) != 0 ||
-           (counts::noPawnsOrEight(b.whitepieces | b.blackpieces) && b.material != 0);
+           (counts::noPawns(b.whitepieces | b.blackpieces) && b.material != 0);
 }
 [[gnu::always_inline]] inline int32_t rareTerms(Board13& b) {
     int32_t w = kingterms::development(b);
-    if (counts::noPawnsOrEight(b.whitepieces) && counts::noPawnsOrEight(b.blackpieces) && b.material != 0)
+    if (counts::noPawns(b.whitepieces | b.blackpieces) && b.material != 0)
         w -= 16 * kingChase(b);
     return w;
 }

@@ -116,12 +116,12 @@ TEST(EvalDriver, EndgameRules) {
         // Pieces against pawns only: 50 for the side with pieces.
         // W = 50 + 325 = 375 (e2 and e7 cancel).
         {"4k3/4p3/8/8/8/8/4P3/4KN2 w", 425, -425, "knight and pawn against pawn"},
-        // Both sides with all eight pawns look pawnless to the king-distance
-        // test: k = 7 - 1 = 6, W = 50 + 325 - 96 (the shields cancel).
-        {"r1bqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", 279, -279, "eight pawns, White a knight up"},
+        // All eight pawns of each side are pawns: no king-distance term
+        // (it would be k = 7 - 1 = 6, -96, with White ahead, and +16 with
+        // Black ahead). W = 50 + 325 (the shields cancel).
+        {"r1bqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", 375, -375, "eight pawns, White a knight up"},
         {"r1bqkbn1/ppppppp1/8/8/8/8/PPPPPPP1/RNBQKBN1 w", 375, -375, "seven pawns: no king term"},
-        // Black ahead: k = -7 + 0 + 6 = -1, W = -50 - 325 + 16.
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/R1BQKBNR w", -359, 359, "eight pawns, Black a knight up"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/R1BQKBNR w", -375, 375, "eight pawns, Black a knight up"},
         // Bishop pair 25, n 50 for the extra piece, and no pawns: k = 7 - 1.
         {"2b1k3/8/8/8/8/8/8/2B1KB2 w", 304, -304, "W = 50 + 25 + 325 - 96"},
     };

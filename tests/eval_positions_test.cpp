@@ -45,7 +45,7 @@ struct Node {
 //  (pawns of both colours ahead on their files) = 40. Black's generation:
 //  20 moves = 80, minus its two rooks = 0, and White's rooks once more: -40.
 //  wpawneval 2 (e4).
-//  Terms: material 0, no king term (eight pawns but equal material), pawns 0
+//  Terms: material 0, no king term (both sides have pawns), pawns 0
 //  (all eight files both, e4 blocked by e7), shields off (rights kept),
 //  castle 0, opening -105 (d2, four minors) + 130 = 25, mobility -40 / 16 = -2
 //  (truncated), pawn advance 2. W = 25.

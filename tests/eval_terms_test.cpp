@@ -218,6 +218,10 @@ TEST(EvalKing, Shield) {
         {"8/8/8/8/8/8/8/Q3K2k w", whiteRights, 15, "h1: only the two off-board diagonals count, m = 2"},
         {"8/8/k6p/8/8/8/8/Q3K3 w", whiteRights, 25, "a6: h6 is no shelter across the board edge"},
         {"q5k1/8/8/8/8/8/5PPP/Q5K1 w", 0, 30, "a = -10, b = 70"},
+        // A fourth queen carries past bits 14-15 and still is a queen.
+        {"qqqqk3/8/8/8/8/8/8/7K w", blackRights, -25, "h1 bare against four queens"},
+        {"6k1/8/8/8/8/8/8/QQQQK3 w", whiteRights, 35, "g8 bare against four queens"},
+        {"qqqqk3/qqq5/8/8/8/8/8/7K w", blackRights, -25, "h1 bare against seven queens"},
         {"q5k1/5ppp/8/8/8/8/8/Q5K1 w", 0, -30, "a = -70, b = 10"},
     };
     for (const Case& c : cases) {
