@@ -141,8 +141,14 @@ int32_t passerRanks(uint64_t p, bool white) {
 // candidate pawns, the front passers and their rank values. Built twice, and
 // the loader picks the clone with the CPU's bit count where it has one: the
 // generic build targets processors without it.
-[[gnu::target_clones("popcnt", "default")]] Board13::PawnEntry pawnEntry(uint64_t whitepawns,
-                                                                         uint64_t blackpawns) {
+// (ThreadSanitizer's runtime is not up yet when the loader runs the clones'
+// resolver, so its builds take the one default version.)
+#if defined(__SANITIZE_THREAD__)
+#define OBRIX_POPCNT_CLONES
+#else
+#define OBRIX_POPCNT_CLONES [[gnu::target_clones("popcnt", "default")]]
+#endif
+OBRIX_POPCNT_CLONES Board13::PawnEntry pawnEntry(uint64_t whitepawns, uint64_t blackpawns) {
     // Front fills: White's pawns with the squares ahead of them, Black's likewise.
     const uint64_t wfill = Board13::KSWhite(whitepawns);
     const uint64_t bfill = Board13::KSBlack(blackpawns);

@@ -6,9 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace platform {
 
@@ -70,6 +72,43 @@ class StdinSource final : public CharSource {
    private:
     bool ended = false;
     int pending = -1;
+};
+
+// Whole lines of standard input, blocking: for a front end that reads its
+// input on a thread of its own. A line keeps at most cap characters; the
+// rest is only counted.
+class LineReader {
+   public:
+    explicit LineReader(size_t lineCap) : cap(lineCap) {}
+    // The next line without its line feed; length receives its full
+    // length. False at the end of input.
+    bool next(std::string& line, size_t& length);
+
+   private:
+    size_t cap;
+    char buffer[65536];
+    size_t pos = 0, filled = 0;
+    bool ended = false;
+};
+
+// A thread with a stack of the size given: the search recurses deeply, and
+// the default stack of a thread depends on the system's settings.
+class Thread {
+   public:
+    Thread() = default;
+    Thread(const Thread&) = delete;
+    Thread& operator=(const Thread&) = delete;
+    ~Thread() { join(); }
+    // Starts fn on a new thread (joining an earlier one first).
+    void start(std::function<void()> fn, size_t stackBytes);
+    // Waits for the thread to end; nothing when none runs.
+    void join();
+    bool joinable() const { return running; }
+
+   private:
+    std::function<void()> body;
+    unsigned long handle = 0;
+    bool running = false;
 };
 
 // Bytes from a string, handed out one at a time; empty once consumed.

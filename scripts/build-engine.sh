@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the engine a user runs, profile-guided and for this machine's CPU,
+# Builds the engines a user runs (obrix and obrix-plus), profile-guided and for this machine's CPU,
 # in build/engine. The two-pass build runs again only when a C++ source, a
 # header, the CMake file, the binary or the CPU setting changed since the
 # last one (not when a test run writes beside the tools), so starting the
@@ -13,9 +13,9 @@ cd "$(dirname "$0")/.."
 dir=build/engine
 stamp="$dir/.profile-guided"
 native="${OBRIX_NATIVE:-ON}"
-if [ ! -x "$dir/obrix" ] || [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "native=$native" ] ||
+if [ ! -x "$dir/obrix" ] || [ ! -x "$dir/obrix-plus" ] || [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "native=$native" ] ||
    [ "$dir/obrix" -nt "$stamp" ] ||
-   [ -n "$(find CMakeLists.txt board movegen eval search frontend platform tools -newer "$stamp" -type f \
+   [ -n "$(find CMakeLists.txt board movegen eval search frontend plus platform tools -newer "$stamp" -type f \
              \( -name '*.cpp' -o -name '*.h' -o -name CMakeLists.txt \) -print -quit)" ]; then
   OBRIX_NATIVE="$native" bash scripts/build-pgo.sh "$dir"
   echo "native=$native" > "$stamp"

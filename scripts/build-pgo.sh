@@ -26,5 +26,5 @@ echo "== Training run: obrix-bench $depth" >&2
 "$dir/obrix-bench" "$depth" | tail -3 >&2
 echo "== Final build" >&2
 cmake -S . -B "$dir" -DOBRIX_PGO=use >/dev/null
-cmake --build "$dir" --target obrix-bench obrix obrix-perft -j"$jobs" >/dev/null
-echo "Built $dir/obrix" >&2
+cmake --build "$dir" --target obrix-bench obrix obrix-plus obrix-perft -j"$jobs" >/dev/null
+echo "Built $dir/obrix and $dir/obrix-plus" >&2

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test twice: in a normal (Release) build,
-# then under AddressSanitizer and UndefinedBehaviorSanitizer.
+# then under AddressSanitizer and UndefinedBehaviorSanitizer; then the tests
+# of obrix-plus's threads once more under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh test
@@ -21,3 +22,4 @@ run_suite() {
 
 run_suite build/release -DCMAKE_BUILD_TYPE=Release -DOBRIX_TESTS=ON -DOBRIX_PGO= -DOBRIX_WERROR=ON
 run_suite build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOBRIX_SANITIZE=ON -DOBRIX_WERROR=ON
+run_suite build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOBRIX_TSAN=ON -DOBRIX_WERROR=ON

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -28,7 +29,9 @@
 #include "board/Board13.h"
 #include "search/HashTable6.h"
 #include "search/InputPoller.h"
+#include "search/SearchLimits.h"
 #include "search/SearchPly.h"
+#include "search/SearchReporter.h"
 
 class Game14 {
    public:
@@ -63,6 +66,12 @@ class Game14 {
     Board13& b;
     HashTable6& ht;
     InputPoller* uci = nullptr;
+    // When to stop and what to print: the classic rules unless a front end
+    // sets its own.
+    ClassicLimits classiclimits;
+    ClassicReporter classicreporter;
+    SearchLimits* limits = &classiclimits;
+    SearchReporter* reporter = &classicreporter;
 
     // ---- Game state -----------------------------------------------------------
     int32_t turn = 0;
@@ -112,10 +121,38 @@ class Game14 {
     // Noise under a node limit: uniform in [-3, 2], seeded once.
     std::mt19937 noise;
 
+    // ---- Root lines --------------------------------------------------------
+    // A search of several lines (multipv above 1) or of some root moves
+    // only (the root filter) searches the root once per line, each time
+    // without the moves of the lines above it. With one line and no filter
+    // the root is searched as a node like any other.
+    struct RootLine {
+        int32_t move = 0, ponder = 0, value = 0;
+        std::string pv;
+    };
+    int32_t multipv = 1;
+    // The root moves the search may play, when rootfilter is set; the
+    // lines of an iteration, best first.
+    bool rootfilter = false;
+    std::vector<int32_t> rootallowed;
+    std::vector<RootLine> rootlines;
+    int32_t rootlinesdone = 0;
+    // Whether move may be searched at the root of a filtered search: in
+    // rootallowed and not yet a line of this iteration.
+    bool rootAllows(int32_t move) const;
+
     // ---- search/game.cpp ------------------------------------------------------
     Game14(Board13& board, HashTable6& table, uint32_t noiseSeed = 12345);
     void initGame(bool newgame);
     void move(const std::string& text);
+    // The generated move of the side to move that text names (castling as
+    // the king's move, a promotion with or without its letter), or 0. The
+    // generation consumes epsquare and ghostking; a caller that does not
+    // make the move restores them. text receives the name as the board
+    // reads it.
+    int32_t lookupMove(const std::string& input, std::string& text);
+    // Makes found, a move lookupMove returned for input, as a game move.
+    void playMove(int32_t found, const std::string& input);
     void stop() { stopflag = true; }
 
     void setHistory(int32_t index, int slot, int32_t value) {
@@ -141,12 +178,24 @@ class Game14 {
     bool checkTime();
     static std::string score(int32_t v);
     std::string collectPV(int32_t side);
+    // The table's line from the current position, colour to move, up to
+    // its first move that is not legal (collectPV plays what it finds).
+    // Walked on a copy of the board: the legality tests' generations must
+    // not touch what the running search keeps on the board.
+    std::string legalPV(int32_t colour);
+    std::unique_ptr<Board13> pvboard;
+    // The table's move for the position after move of colour, when it is
+    // a legal reply there; else 0. Played on a copy of the board.
+    int32_t replyInTable(int32_t move, int32_t colour);
     void print();
     void printLine(int32_t k, int32_t value, int32_t move, int32_t depth, int32_t alpha, int32_t beta);
     void progressLine(int32_t d, int32_t value, int64_t t, const std::string& variation);
 
     // ---- search/driver.cpp ----------------------------------------------------
     void search(int32_t colour);
+    // One iteration of a multi-line or filtered search: the root once per
+    // line. Returns the best line's value.
+    int32_t searchRootLines(int32_t depth, int32_t colour, int32_t prevmove);
 
     // ---- search/alphabeta.cpp, search/quiesce.cpp -----------------------------
     // The search line, one record per level (search/SearchPly.h), built
@@ -237,6 +286,13 @@ class Game14 {
     // First root move of this search that scored above -31900: the answer
     // when the search stops before any root report.
     int32_t rootmove = 0;
+    // The last root move that raised alpha with an exact value (in a
+    // multi-line search, the best line's). With
+    // answerexact set, it is the answer; otherwise (the classic answer) a
+    // move whose scout search beat alpha answers even when its re-search
+    // then failed or never finished.
+    bool answerexact = false;
+    int32_t exactbest = 0;
 
     // Conditions of the selective steps, as the node applies them (those
     // with a body elsewhere are in search/selective.cpp).

@@ -38,6 +38,14 @@ class HashTable6 {
     // Allocates entries (a power of two), all clear, and prints the
     // construction line. The two further arguments are unused.
     HashTable6(int32_t entries, int32_t unused1 = 0, int32_t unused2 = 0);
+    // The same without the construction line, for a front end whose
+    // controllers do not expect it.
+    struct Quiet {};
+    HashTable6(int32_t entries, Quiet);
+    // Replaces the array by one of entries (a power of two), all clear.
+    // The new block is had before the old one goes: when it cannot be,
+    // std::bad_alloc leaves the table as it was.
+    void resize(int32_t entries);
 
     // Clears every entry. The table comes from the system already zero and
     // its pages are touched only when an entry is first written, so start-up
@@ -127,8 +135,8 @@ class HashTable6 {
     std::unique_ptr<int32_t[], FreeWords> e;
 
    public:
-    const int32_t entries = 0;
-    const int32_t mainmask = 0;
+    int32_t entries = 0;
+    int32_t mainmask = 0;
     // The side-to-move masks of the index, from the board's keys.
     int32_t WHITEHASH = 0, BLACKHASH = 0;
     // The last probe's result (hashRead).
@@ -179,6 +187,8 @@ class HashTable6 {
     int32_t pendingCount = 0;
 
     int32_t* at(int32_t n) { return &e[static_cast<size_t>(n) * WORDS]; }
+    // The bookkeeping of a new array of entries, all clear.
+    void startBookkeeping();
     // A store is about to write entry n, which it found free.
     void note(int32_t n) {
         if (notedCount < notedLimit)

@@ -160,13 +160,16 @@ template <bool CaptureReply>
     if (depth == 1 && !ss->quiescence && ss->nullmove == 0) fullnodes++;
 
     // 8. Transposition probe. At the root a stored move must be legal here:
-    // the key ignores castling and en passant rights.
+    // the key ignores castling and en passant rights. A filtered root takes
+    // only an allowed move from the table and never its result, which is
+    // another line's.
     int32_t hashmove = 0, hashmove2 = 0;
+    const bool filtered = root && rootfilter;
     if (ht.hashRead(b.hashLow, b.hashHigh, depth, alpha, beta, side) &&
-        (!root || legality::isLegalMove(b, ht.m, colour))) {
+        (!root || (legality::isLegalMove(b, ht.m, colour) && (!rootfilter || rootAllows(ht.m))))) {
         hashmove = ht.m;
         hashmove2 = ht.m2;
-        if (tableSettles(alpha, beta, depth, side)) return ht.v;
+        if (!filtered && tableSettles(alpha, beta, depth, side)) return ht.v;
     }
 
     // 9. Static evaluation.
@@ -315,8 +318,10 @@ template <bool CaptureReply>
         // 18. Debug trace of the move about to be searched.
         if (debug && b.ply < 3) traceMoveStart(b, loop.depth, move, loop.alpha, loop.beta);
 
-        // 19. In check only moves that may answer it.
+        // 19. In check only moves that may answer it; at a filtered root
+        // only the allowed ones.
         if (check && !mayAnswerCheck(b, move, ss->checkmove)) continue;
+        if (root && rootfilter && !rootAllows(move)) continue;
 
         // 20 to 25: the move made, searched and taken back.
         const int32_t value = searchMove(ss, loop, move);

@@ -49,34 +49,9 @@ void Game14::move(const std::string& input) {
     // filled its share of the history takes no more moves.
     if (historyindex >= Maxgameplies) return;
 
-    b.generatenocapture = true;
     const int32_t epsquare = b.epsquare, ghostking = b.ghostking;
-    b.generateMovesAllPieces(turn);
-    b.moveLast();
-
-    // Castling arrives as the king's move; the board knows it as the rook
-    // moving onto its own king.
-    std::string text = input;
-    if (b.squares[Board13::WhiteKingRookPos - 3] == WhiteKing) {
-        if (text == "e1g1") text = "h1e1";
-        if (text == "e1c1") text = "a1e1";
-    }
-    if (b.squares[Board13::BlackKingRookPos - 3] == BlackKing) {
-        if (text == "e8g8") text = "h8e8";
-        if (text == "e8c8") text = "a8e8";
-    }
-
-    const int32_t parsed = b.moveParse(text);
-    int32_t found = 0;
-    if (parsed != -1) {
-        for (int32_t mv = b.moveNext(); mv != 0; mv = b.moveNext()) {
-            if ((mv & 0xFFFF) == (parsed & 0xFFFF)) {
-                found = mv;
-                break;
-            }
-        }
-    }
-
+    std::string text;
+    const int32_t found = lookupMove(input, text);
     if (found == 0) {
         platform::writeLine("info string Illegal move: " + text);
         std::string list = "info string Movelist: ";
@@ -90,7 +65,34 @@ void Game14::move(const std::string& input) {
         b.ghostking = ghostking;
         return;
     }
+    playMove(found, input);
+}
 
+int32_t Game14::lookupMove(const std::string& input, std::string& text) {
+    b.generatenocapture = true;
+    b.generateMovesAllPieces(turn);
+    b.moveLast();
+
+    // Castling arrives as the king's move; the board knows it as the rook
+    // moving onto its own king.
+    text = input;
+    if (b.squares[Board13::WhiteKingRookPos - 3] == WhiteKing) {
+        if (text == "e1g1") text = "h1e1";
+        if (text == "e1c1") text = "a1e1";
+    }
+    if (b.squares[Board13::BlackKingRookPos - 3] == BlackKing) {
+        if (text == "e8g8") text = "h8e8";
+        if (text == "e8c8") text = "a8e8";
+    }
+
+    const int32_t parsed = b.moveParse(text);
+    if (parsed == -1) return 0;
+    for (int32_t mv = b.moveNext(); mv != 0; mv = b.moveNext())
+        if ((mv & 0xFFFF) == (parsed & 0xFFFF)) return mv;
+    return 0;
+}
+
+void Game14::playMove(int32_t found, const std::string& input) {
     b.doMove(found);
     b.ply -= 1;  // the game position stays at ply 0
     setHistory(historyindex, BEST, found);

@@ -24,12 +24,34 @@ HashTable6::HashTable6(int32_t entries_, int32_t unused1, int32_t unused2)
     (void)unused1;
     (void)unused2;
     platform::writeLine("info string Hash size = " + std::to_string(entries));
+    startBookkeeping();
+}
+
+HashTable6::HashTable6(int32_t entries_, Quiet)
+    : e(zeroedWords(entries_), FreeWords{tableBytes(entries_)}), entries(entries_), mainmask(entries_ - 1) {
+    startBookkeeping();
+}
+
+void HashTable6::startBookkeeping() {
     repetitionMarks = 0;
+    written = false;
+    notedCount = 0;
+    pendingCount = 0;
+    filled = 0;
     const int32_t groups = entries < MarkGroups ? entries : MarkGroups;
     markcount = std::make_unique<uint32_t[]>(static_cast<size_t>(groups));
     markmask = groups - 1;
+    markcountValid = true;
     notedLimit = entries / NotedShare;
     noted = std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(notedLimit > 0 ? notedLimit : 1));
+}
+
+void HashTable6::resize(int32_t entries_) {
+    std::unique_ptr<int32_t[], FreeWords> fresh(zeroedWords(entries_), FreeWords{tableBytes(entries_)});
+    e = std::move(fresh);
+    entries = entries_;
+    mainmask = entries_ - 1;
+    startBookkeeping();
 }
 
 void HashTable6::flushPending() {

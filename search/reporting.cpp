@@ -5,6 +5,7 @@
 
 #include "board/MadeMove.h"
 #include "movegen/GenerationScope.h"
+#include "movegen/legality.h"
 #include "platform/platform.h"
 #include "search/Game14.h"
 
@@ -47,6 +48,37 @@ std::string Game14::collectPV(int32_t side) {
     const MadeMove made(b, mv);
     pvlenght = bits::inc8(pvlenght);
     return b.move2String(mv) + " " + collectPV(1 - side);
+}
+
+std::string Game14::legalPV(int32_t colour) {
+    if (!pvboard)
+        pvboard = std::make_unique<Board13>(b);
+    else
+        *pvboard = b;
+    Board13& walk = *pvboard;
+    std::string line;
+    for (int32_t n = 0; n < PVMAX && walk.ply + 2 < Board13::Maxply; n++) {
+        if (!ht.hashRead(walk.hashLow, walk.hashHigh, 0, -MATESCORE, MATESCORE, colour >> 3) || ht.m == 0) break;
+        const int32_t mv = ht.m;
+        if (!legality::isLegalMove(walk, mv, colour)) break;
+        line += walk.move2String(mv) + " ";
+        walk.doMove(mv);
+        colour = 8 - colour;
+    }
+    return line;
+}
+
+int32_t Game14::replyInTable(int32_t move, int32_t colour) {
+    if (!pvboard)
+        pvboard = std::make_unique<Board13>(b);
+    else
+        *pvboard = b;
+    Board13& walk = *pvboard;
+    walk.doMove(move);
+    if (ht.hashRead(walk.hashLow, walk.hashHigh, 0, -MATESCORE, MATESCORE, (8 - colour) >> 3) &&
+        legality::isLegalMove(walk, ht.m, 8 - colour))
+        return ht.m;
+    return 0;
 }
 
 void Game14::progressLine(int32_t d, int32_t value, int64_t t, const std::string& variation) {
@@ -115,20 +147,14 @@ void Game14::printLine(int32_t k, int32_t value, int32_t move, int32_t depth_, i
         // Clock and input: "stop", "quit" and "ponderhit" arrive here.
         // After a stop both gates stay open, so every node returns at its
         // next poll.
-        if (checkTime() || stopflag) {
+        if (limits->stopNow(*this, due) || stopflag) {
             stopflag = true;
             return true;
         }
         if (++infoupdate >= 100) {
             infoupdate = 0;
-            const int64_t t = now() - starttime + 1;
-            platform::writeLine("info hashfull " + std::to_string(ht.hashFullPermille()) + infostring +
-                                " nodes " + std::to_string(counter) + " nps " +
-                                std::to_string(counter * 1000 / t));
+            reporter->periodic(*this, now() - starttime + 1);
         }
-        // Only a poll of the counted moves moves their gate.
-        if (due) limit = counter + 2000;
-        qlimit = qnodes + QuiescencePollGap;
     }
     return false;
 }
@@ -137,7 +163,7 @@ void Game14::printLine(int32_t k, int32_t value, int32_t move, int32_t depth_, i
                                                         int32_t value, bool always) {
     bestmove = move;
     pondermove = ponder;
-    if (always || printflag || debug) progressLine(depth, value, now() - starttime + 1, b.move2String(move));
+    reporter->rootBound(*this, move, depth, value, always);
 }
 
 [[gnu::cold]] [[gnu::noinline]] void Game14::rootBest(int32_t move, int32_t ponder, int32_t depth,
@@ -147,7 +173,10 @@ void Game14::printLine(int32_t k, int32_t value, int32_t move, int32_t depth_, i
     pondermove = ponder;
     pvlenght = 0;
     pv = collectPV(side);
-    if (printflag || debug) progressLine(depth, value, now() - starttime + 1, pv);
+    // Only the first line of a multi-line iteration holds the best move,
+    // and a shallower search of the root for its ordering holds none.
+    if (rootlinesdone == 0 && iidflag == 0) exactbest = move;
+    reporter->rootBest(*this, depth, value);
 }
 
 [[gnu::noinline]] void Game14::rootCurrentMove(int32_t depth, int32_t move, int32_t movenumber) {

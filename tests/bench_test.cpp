@@ -1,89 +1,20 @@
 // The bench tool: its node total is the search signature, so it must come
 // out the same on every run and add up from the per-position lines.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
+
+#include "tests/bench_output.h"
+
+using benchoutput::BenchRun;
+using benchoutput::Pinned;
+using benchoutput::Summary;
 
 namespace {
 
-struct BenchRun {
-    int status = -1;
-    std::string out;
-};
-
-BenchRun runBench(const std::string& args) {
-    BenchRun r;
-    const std::string cmd = std::string("\"") + OBRIX_BENCH_BINARY + "\" " + args + " 2>&1";
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (pipe == nullptr) return r;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-    const int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
-
-struct Summary {
-    std::vector<unsigned long long> perPosition;
-    unsigned long long total = 0;
-    bool hasRate = false, hasTime = false;
-};
-
-// A line "Position  7/40:   123456 nodes   42 ms  bestmove e2e4": its node
-// count, or false when the line has another shape.
-bool positionLine(const std::string& line, unsigned long long& nodes) {
-    std::istringstream in(line);
-    std::string word, count, unit, ms, msUnit, label, move, rest;
-    if (!(in >> word >> count >> nodes >> unit >> ms >> msUnit >> label >> move) || in >> rest) return false;
-    return word == "Position" && count.size() > 4 && count.substr(count.size() - 4) == "/40:" &&
-           unit == "nodes" && msUnit == "ms" && label == "bestmove";
-}
-
-Summary parse(const std::string& out) {
-    Summary s;
-    std::istringstream lines(out);
-    std::string line;
-    const std::string total = "Nodes searched: ";
-    while (std::getline(lines, line)) {
-        unsigned long long n = 0;
-        if (positionLine(line, n)) s.perPosition.push_back(n);
-        if (line.rfind(total, 0) == 0) s.total = std::stoull(line.substr(total.size()));
-        if (line.rfind("Nodes/second: ", 0) == 0) s.hasRate = true;
-        if (line.rfind("Time (ms): ", 0) == 0) s.hasTime = true;
-    }
-    return s;
-}
-
-// The pinned signature: depth, seed and node total read from its file.
-struct Pinned {
-    std::string depth, seed;
-    unsigned long long nodes = 0;
-};
-
-Pinned readPinned(const std::string& path) {
-    Pinned p;
-    std::ifstream in(path);
-    std::string key;
-    while (in >> key) {
-        if (key[0] == '#') {
-            std::getline(in, key);
-            continue;
-        }
-        if (key == "depth")
-            in >> p.depth;
-        else if (key == "seed")
-            in >> p.seed;
-        else if (key == "nodes")
-            in >> p.nodes;
-    }
-    return p;
-}
+BenchRun runBench(const std::string& args) { return benchoutput::run(OBRIX_BENCH_BINARY, args); }
+using benchoutput::parse;
+using benchoutput::readPinned;
 
 }  // namespace
 

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # The engine's folders are layers, each built on the ones below it:
-#   platform < board < movegen < eval < search < frontend
+#   platform < board < movegen < eval < search < frontend, plus
 # A file includes headers of its own layer and of the layers below, never
 # above. One arrow may run up: the evaluation driver is a Game14 member, so
-# eval/ may include search/Game14.h. Prints every include that breaks this
+# eval/ may include search/Game14.h. The two front ends (frontend/ of obrix,
+# plus/ of obrix-plus) stand side by side on the search: neither includes
+# the other. Prints every include that breaks this
 # and fails; prints one line and passes when there is none.
 # Usage: tests/include_layers.sh [source root, default the folder above this one]
 set -euo pipefail
 root="${1:-$(dirname "$0")/..}"
 cd "$root"
-layers=(platform board movegen eval search frontend)
+layers=(platform board movegen eval search frontend plus)
 rank() {
     local i
     for i in "${!layers[@]}"; do
@@ -28,9 +30,11 @@ for layer in "${layers[@]}"; do
             [ "$up" = "$target" ] && continue  # a header beside the file
             r=$(rank "$up")
             [ "$r" -lt 0 ] && continue         # not an engine layer
-            [ "$r" -le "$own" ] && continue
+            if [ "$r" -le "$own" ] && ! { [ "$layer" = plus ] && [ "$up" = frontend ]; }; then
+                continue
+            fi
             [ "$layer" = eval ] && [ "$target" = search/Game14.h ] && continue
-            echo "$file:$line: $layer/ includes $target, a layer above it"
+            echo "$file:$line: $layer/ includes $target, a layer above it or the other front end"
             bad=$((bad + 1))
         done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p;t;s/.*//p' "$file" |
                  awk 'NF {print NR ":" $0}')

@@ -27,6 +27,9 @@ Match
   --openings FILE                opening list (default: openings.txt here)
   --first-opening K              start at opening K, counted from 1 (default 1)
   --tc BASE+INC                  clock in seconds, e.g. 10+0.1 (default 10+0.1)
+  --movetime MS                  no clock: each search is "go movetime MS";
+                                 an answer later than MS plus the margin
+                                 loses on time
   --margin MS                    overstep allowed before a flag (default 100)
   --timeout-extra MS             a search with no answer after its remaining
                                  time plus this is lost (default 5000)
@@ -55,6 +58,7 @@ function parseArgs(argv) {
     baseMs: 10000,
     incMs: 100,
     tc: '10+0.1',
+    movetimeMs: null,
     marginMs: 100,
     timeoutExtraMs: 5000,
     startupTimeoutMs: 10000,
@@ -66,6 +70,7 @@ function parseArgs(argv) {
     allowFaults: false,
   };
   const both = [];
+  let tcGiven = false;
   const num = (flag, v, min) => {
     const n = Number(v);
     if (v === undefined || !Number.isFinite(n) || n < min) {
@@ -97,8 +102,10 @@ function parseArgs(argv) {
         o.baseMs = Math.round(Number(m[1]) * 1000);
         o.incMs = Math.round(Number(m[2] || 0) * 1000);
         if (o.baseMs <= 0) throw new UsageError('--tc needs a base time above 0');
+        tcGiven = true;
         break;
       }
+      case '--movetime': o.movetimeMs = Math.round(num(a, val(), 1)); break;
       case '--margin': o.marginMs = num(a, val(), 0); break;
       case '--timeout-extra': o.timeoutExtraMs = num(a, val(), 0); break;
       case '--startup-timeout': o.startupTimeoutMs = num(a, val(), 1); break;
@@ -118,6 +125,7 @@ function parseArgs(argv) {
   if (!o.engines[0].cmd || !o.engines[1].cmd) {
     throw new UsageError('both --engine1 and --engine2 are needed');
   }
+  if (o.movetimeMs !== null && tcGiven) throw new UsageError('--tc and --movetime exclude each other');
   return o;
 }
 
@@ -477,8 +485,12 @@ async function playGame(ctx, g) {
       const ms = (t) => Math.max(1, Math.round(t));
       eng.lastInfo = null;
       eng.send(moves.length ? `position startpos moves ${moves.join(' ')}` : 'position startpos');
+      // Under a fixed time per move the side's clock is that time, afresh
+      // for every move, so the flag and the wait below work alike.
+      if (opts.movetimeMs !== null) clocks[side] = opts.movetimeMs;
       const t0 = performance.now();
-      eng.send(`go wtime ${ms(wtime)} btime ${ms(btime)} winc ${opts.incMs} binc ${opts.incMs}`);
+      eng.send(opts.movetimeMs !== null ? `go movetime ${opts.movetimeMs}`
+        : `go wtime ${ms(wtime)} btime ${ms(btime)} winc ${opts.incMs} binc ${opts.incMs}`);
       let reply;
       try {
         reply = await eng.waitFor((l) => /^bestmove(\s|$)/.test(l),
@@ -529,7 +541,8 @@ async function playGame(ctx, g) {
   const headers = [
     ['Event', ctx.event], ['Site', '?'], ['Date', date], ['Round', String(round)],
     ['White', names[white]], ['Black', names[1 - white]], ['Result', outcome.result],
-    ['TimeControl', `${opts.baseMs / 1000}+${opts.incMs / 1000}`],
+    ['TimeControl', opts.movetimeMs !== null ? `${opts.movetimeMs / 1000}/move`
+      : `${opts.baseMs / 1000}+${opts.incMs / 1000}`],
     ['Opening', opening.name], ['Termination', outcome.pgnTermination],
   ];
   const pgn = pgnText(headers, sans, comments, outcome.termination, outcome.result);
@@ -592,7 +605,7 @@ function summarise(opts, names, games) {
   const stats = eloStats(w, d, l);
   const totalFaults = [0, 1].reduce((t, i) => t + FAULTS.reduce((u, k) => u + faults[i][k], 0), 0);
   return {
-    names, tc: opts.tc, games: games.length, wins: w, draws: d, losses: l,
+    names, tc: opts.tc, movetimeMs: opts.movetimeMs, games: games.length, wins: w, draws: d, losses: l,
     score: w + d / 2, elo: stats, faults, engineErrors: errors,
     leastTimeLeftMs: leastLeft.map((x) => (x === Infinity ? null : Math.round(x))),
     terminations, totalFaults,
@@ -603,7 +616,8 @@ function table(sum, files) {
   const out = [];
   const [n1, n2] = sum.names;
   const st = sum.elo;
-  out.push(`${n1} vs ${n2}: ${sum.games} games at ${sum.tc} s`);
+  const limit = sum.movetimeMs !== null ? `movetime ${sum.movetimeMs} ms` : `${sum.tc} s`;
+  out.push(`${n1} vs ${n2}: ${sum.games} games at ${limit}`);
   out.push('');
   out.push('  Wins  Draws  Losses  Score              Elo      95% interval        LOS');
   const pct = st ? (100 * st.score).toFixed(1) : '0.0';

@@ -156,3 +156,45 @@ test('the engines see the moves from the start position and the go line with bot
   assert.deepEqual(game1.slice(0, 4), ['uci', 'isready', 'ucinewgame', 'isready']);
   assert.ok(game1[4].startsWith(positions[0]), 'then the first position');
 });
+
+// A fixed time per move (--movetime) in place of the clock.
+
+test('--movetime is read as milliseconds and cannot be mixed with a clock', () => {
+  const { parseArgs, UsageError } = require('../match.js');
+  const args = (...rest) => parseArgs(['--engine1', 'a', '--engine2', 'b', ...rest]);
+  assert.equal(args().movetimeMs, null, 'a clock by default');
+  assert.equal(args('--movetime', '250').movetimeMs, 250);
+  for (const bad of [['--movetime', '0'], ['--movetime', 'fast'], ['--movetime'],
+    ['--movetime', '100', '--tc', '10+0.1'], ['--tc', '10+0.1', '--movetime', '100']]) {
+    assert.throws(() => args(...bad), UsageError, bad.join(' '));
+  }
+});
+
+test('under --movetime every search is "go movetime MS" and the table and PGN say so', () => {
+  const r = match(fake('good'), fake('exit', 6), ['--games', '1', '--movetime', '150']);
+  const gos = r.log.split('\n').map((l) => / > (go.*)$/.exec(l)).filter(Boolean).map((x) => x[1]);
+  assert.ok(gos.length >= 10, `only ${gos.length} go lines`);
+  for (const g of gos) assert.equal(g, 'go movetime 150');
+  assert.match(r.stdout, /: 1 games at movetime 150 ms\n/);
+  assert.match(r.pgn, /\[TimeControl "0.15\/move"\]/);
+  // The fake answers at once: nearly all of every move's time is left.
+  assert.ok(r.sum.leastTimeLeftMs[0] > 50, `least time left ${r.sum.leastTimeLeftMs[0]}`);
+});
+
+test('under --movetime a late answer loses on time, and one never given is not answered', () => {
+  const cases = [
+    { mode: ['late', 2, 40], extra: ['--margin', '400'], fault: null },
+    { mode: ['late', 2, 500], extra: ['--margin', '100'], fault: 'timeloss',
+      reason: /Black lost on time \(\d+ ms over\)/ },
+    { mode: ['hang', 2], extra: ['--timeout-extra', '300'], fault: 'noanswer',
+      reason: /Black did not answer its search/ },
+  ];
+  for (const c of cases) {
+    const what = c.mode.join(' ');
+    const r = match(fake('good'), fake(...c.mode), ['--games', '1', '--movetime', '200', ...c.extra]);
+    const expected = c.fault ? { ...noFaults, [c.fault]: 1 } : noFaults;
+    assert.deepEqual(r.sum.faults[1], expected, `${what}\n${r.stderr}`);
+    assert.equal(r.status, c.fault ? 1 : 0, what);
+    if (c.reason) assert.match(r.pgn.replace(/\s+/g, ' '), c.reason, what);
+  }
+});

@@ -1,0 +1,57 @@
+// PlusLimits: when a search of obrix-plus stops. The reader thread arms it
+// before a search and signals "stop" and "ponderhit" through atomics; the
+// search thread asks it at its polls and after each iteration. A pondering
+// or infinite search never answers on its own: its answer waits for "stop"
+// or "ponderhit" (waitForRelease).
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+#include "plus/TimeManager.h"
+#include "search/SearchLimits.h"
+
+class PlusLimits final : public SearchLimits {
+   public:
+    struct Plan {
+        TimeBudget budget;      // from the clock or movetime; applies after ponderhit
+        int64_t nodes = 0;      // 0: none
+        int32_t depth = 64;     // last iteration
+        int32_t mate = 0;       // stop once a mate in this many moves is proven
+        bool infinite = false;  // until "stop"
+        bool ponder = false;    // until "ponderhit" (then the budget) or "stop"
+        bool singleReply = false;  // one legal move: on the clock, answer at once
+    };
+
+    // Reader thread, while no search runs.
+    void arm(const Plan& plan, int64_t startMillis);
+    // Reader thread, while a search may run.
+    void requestStop();
+    void ponderhit();
+    // Whether the search must wait for "stop" or "ponderhit" to answer.
+    bool holdsAnswer() const;
+
+    // Search thread.
+    void start(Game14& g) override;
+    bool stopNow(Game14& g, bool countedGate) override;
+    bool iterationEnds(Game14& g, int32_t depth, int32_t value, int64_t elapsed) override;
+    // Blocks while the answer is held.
+    void waitForRelease();
+    // Total nodes the limit counts: full-width and quiescence moves.
+    static int64_t nodesOf(const Game14& g);
+
+   private:
+    // Milliseconds since the clock began for this move: the start of the
+    // search, or the ponderhit.
+    int64_t clockElapsed() const;
+    void setGates(Game14& g) const;
+
+    Plan plan;
+    std::atomic<bool> stopRequested{false};
+    std::atomic<bool> pondering{false};
+    std::atomic<int64_t> clockStart{0};
+    mutable std::mutex mutex;
+    std::condition_variable released;
+};

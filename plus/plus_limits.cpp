@@ -1,0 +1,94 @@
+// The limits of obrix-plus's searches.
+#include <algorithm>
+
+#include "platform/platform.h"
+#include "plus/PlusLimits.h"
+#include "search/Game14.h"
+
+namespace {
+// Polls: the first after 25,000 counted moves, then every 2,000, and at
+// least every 100,000 quiescence moves; closer before a node limit.
+constexpr int64_t FirstGate = 25000, CountedGap = 2000, QuiescenceGap = 100000;
+}  // namespace
+
+void PlusLimits::arm(const Plan& p, int64_t startMillis) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    plan = p;
+    clockStart.store(startMillis);
+    stopRequested.store(false);
+    pondering.store(p.ponder);
+}
+
+void PlusLimits::requestStop() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        stopRequested.store(true);
+    }
+    released.notify_all();
+}
+
+void PlusLimits::ponderhit() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (pondering.load()) {
+            // The clock runs for us from now on.
+            clockStart.store(platform::nowMillis());
+            pondering.store(false);
+        }
+    }
+    released.notify_all();
+}
+
+bool PlusLimits::holdsAnswer() const {
+    const std::lock_guard<std::mutex> lock(mutex);
+    return !stopRequested.load() && (plan.infinite || pondering.load());
+}
+
+void PlusLimits::waitForRelease() {
+    std::unique_lock<std::mutex> lock(mutex);
+    released.wait(lock, [this] { return stopRequested.load() || (!plan.infinite && !pondering.load()); });
+}
+
+int64_t PlusLimits::nodesOf(const Game14& g) { return g.counter + g.qnodes; }
+
+int64_t PlusLimits::clockElapsed() const { return platform::nowMillis() - clockStart.load(); }
+
+void PlusLimits::setGates(Game14& g) const {
+    int64_t counted = CountedGap, quiet = QuiescenceGap;
+    if (plan.nodes > 0) {
+        // Both gates together stay inside what is left, so the count runs
+        // past the limit by at most the quiescence between two polls.
+        const int64_t left = std::max<int64_t>(2, plan.nodes - nodesOf(g));
+        counted = std::min(counted, left / 2);
+        quiet = std::min(quiet, left / 2);
+    }
+    g.limit = g.counter + counted - 1;
+    g.qlimit = g.qnodes + quiet - 1;
+}
+
+void PlusLimits::start(Game14& g) {
+    setGates(g);
+    if (g.counter == 0 && plan.nodes == 0) g.limit = FirstGate;
+}
+
+bool PlusLimits::stopNow(Game14& g, bool) {
+    if (stopRequested.load(std::memory_order_relaxed)) return true;
+    if (plan.nodes > 0 && nodesOf(g) >= plan.nodes) return true;
+    if (!pondering.load(std::memory_order_relaxed) && plan.budget.hard >= 0 && clockElapsed() >= plan.budget.hard)
+        return true;
+    setGates(g);
+    return false;
+}
+
+bool PlusLimits::iterationEnds(Game14& g, int32_t d, int32_t v, int64_t) {
+    (void)g;
+    if (d >= plan.depth) return true;
+    if (plan.mate > 0 && v >= 32000 - 2 * plan.mate) return true;
+    // A mate proven inside the horizon, either way, ends the iterations:
+    // deeper ones only meet the mate's bounds again. An infinite or
+    // pondering search still holds its answer until it is told.
+    if (v >= 32000 - 2 * d || v <= -32000 + 2 * d) return true;
+    if (plan.infinite || pondering.load()) return false;
+    if (plan.singleReply && plan.budget.soft >= 0 && !plan.budget.fixed) return true;
+    return !TimeManager::mayStartIteration(plan.budget, clockElapsed());
+}
