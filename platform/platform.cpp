@@ -88,6 +88,8 @@ void Thread::join() {
 
 void setOutput(std::ostream* stream) { out = stream ? stream : &std::cout; }
 
+std::ostream* output() { return out; }
+
 int64_t nowMillis() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();

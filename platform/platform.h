@@ -24,6 +24,8 @@ void writeText(std::string_view text);
 
 // Redirects all output (tests capture it); nullptr restores standard output.
 void setOutput(std::ostream* stream);
+// Where output goes now, so that a redirection can be undone.
+std::ostream* output();
 
 // Milliseconds from an arbitrary origin; only differences are meaningful.
 int64_t nowMillis();

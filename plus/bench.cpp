@@ -12,6 +12,7 @@
 int ObrixPlus::bench(int32_t depth) {
     // The search's own lines are kept out of the bench's.
     std::ostringstream sink;
+    std::ostream* const previous = platform::output();
     platform::setOutput(&sink);
     ObrixPlus engine(1);
     Game14& g = engine.game();
@@ -49,7 +50,7 @@ int ObrixPlus::bench(int32_t depth) {
                     g.bestmove ? b.move2String(g.bestmove).c_str() : "0000");
         std::fflush(stdout);
     }
-    platform::setOutput(nullptr);
+    platform::setOutput(previous);
     if (status != 0) return status;
     const int64_t elapsed = platform::nowMillis() - start;
     const uint64_t nps = nodes * 1000 / static_cast<uint64_t>(elapsed > 0 ? elapsed : 1);

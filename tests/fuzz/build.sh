@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets fuzz_uci, fuzz_fen and fuzz_moves with clang,
-# libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds the fuzz targets with clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer: fuzz_uci (the classic interpreter), fuzz_fen
+# (FEN setup, generation, make/unmake), fuzz_moves (move input) and
+# fuzz_plus (the obrix-plus front end, with its search thread).
 # Usage: tests/fuzz/build.sh [build directory]   (default: build-fuzz)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
