@@ -32,9 +32,11 @@ TimeBudget TimeManager::plan(const GoRequest& r, int32_t colour, int64_t overhea
         soft = usable / 2;
         hard = usable * 3 / 4;
     } else {
-        // Sudden death is planned as some 30 moves more; an increment is
-        // spent almost whole, as it comes back after the move.
-        const int64_t moves = togo > 0 ? std::min<int64_t>(togo, 30) : 30;
+        // Sudden death without an increment is planned as some 50 moves
+        // more (the engine's games often run past move 80); with one, as 30,
+        // since the increment refills the clock after every move, and the
+        // increment itself is spent almost whole.
+        const int64_t moves = togo > 0 ? std::min<int64_t>(togo, 50) : (inc > 0 ? 30 : 50);
         soft = usable / moves + inc * 3 / 4;
         hard = std::min(soft * 5, usable / 4 + inc);
         soft = std::min(soft, usable / 5);

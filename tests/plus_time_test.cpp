@@ -111,6 +111,9 @@ TEST(PlusTime, ShapesOfTheBudget) {
     // An increment buys time; few moves to the control buy more.
     EXPECT_GT(plan("go wtime 10000 btime 10000 winc 500 binc 500").soft, plan("go wtime 10000 btime 10000").soft);
     EXPECT_GT(plan("go wtime 10000 btime 10000 movestogo 2").soft, plan("go wtime 10000 btime 10000").soft);
+    // Without an increment the clock never refills: a longer game is planned.
+    EXPECT_LT(plan("go wtime 60000 btime 60000").soft, plan("go wtime 60000 btime 60000 winc 1 binc 1").soft);
+    EXPECT_EQ(plan("go wtime 60030 btime 60030").soft, 60000 / 50);
     // A fixed time per move is spent whole, less the overhead.
     const TimeBudget m = plan("go movetime 1000");
     EXPECT_TRUE(m.fixed);
