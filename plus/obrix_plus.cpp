@@ -5,26 +5,13 @@
 
 #include "movegen/legality.h"
 #include "plus/ObrixPlus.h"
+#include "plus/Tokens.h"
 
 namespace {
 
 // The search recurses up to some 160 levels with a move list's keys in
 // each frame; a generous stack of its own keeps it off any system limit.
 constexpr size_t SearchStack = size_t{64} << 20;
-
-std::vector<std::string> tokensOf(const std::string& line) {
-    std::vector<std::string> out;
-    size_t i = 0;
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
-    while (i < line.size()) {
-        while (i < line.size() && blank(line[i])) i++;
-        size_t j = i;
-        while (j < line.size() && !blank(line[j])) j++;
-        if (j > i) out.push_back(line.substr(i, j - i));
-        i = j;
-    }
-    return out;
-}
 
 // Entries of the largest power of two that fits in mib MiB.
 int32_t entriesFor(int32_t mib) {

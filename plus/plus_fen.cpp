@@ -5,25 +5,13 @@
 #include "movegen/legality.h"
 #include "plus/GoRequest.h"
 #include "plus/PlusFen.h"
+#include "plus/Tokens.h"
 
 namespace plusfen {
 
 namespace {
 
 using B = Board13;
-
-std::vector<std::string> fieldsOf(std::string_view text) {
-    std::vector<std::string> out;
-    size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) i++;
-        size_t j = i;
-        while (j < text.size() && text[j] != ' ' && text[j] != '\t') j++;
-        if (j > i) out.emplace_back(text.substr(i, j - i));
-        i = j;
-    }
-    return out;
-}
 
 // Pawns on the edge ranks and armies no game can reach.
 std::string checkMaterial(const std::string& placement) {
@@ -73,7 +61,7 @@ std::string missingRight(int32_t lost) {
 }  // namespace
 
 std::string setup(Board13& board, std::string_view fen, Setup& out) {
-    std::vector<std::string> f = fieldsOf(fen);
+    std::vector<std::string> f = tokensOf(fen);
     if (f.size() < 2) return "a FEN needs at least the placement and the side to move";
     if (f.size() > 6) return "a FEN has at most six fields, got " + std::to_string(f.size());
     // Interfaces may leave out the last fields: no rights, no square, 0 1.
