@@ -43,7 +43,11 @@ void* zeroedBlock(size_t bytes);
 void freeBlock(void* block, size_t bytes);
 // Makes every page of a block from zeroedBlock resident now, its contents
 // unchanged, so that nothing later waits for the kernel to supply them.
-void makeResident(void* block, size_t bytes);
+// A large block is split among threads threads.
+void makeResident(void* block, size_t bytes, int threads = 1);
+// Sets a block from zeroedBlock to zero, a large one split among threads
+// threads.
+void clearBlock(void* block, size_t bytes, int threads = 1);
 
 // Source of input characters. The engine's reader polls standard input;
 // tests and fuzzers feed bytes from memory.

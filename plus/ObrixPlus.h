@@ -4,7 +4,8 @@
 // order, six-field FENs, options, a time manager, multi-line analysis.
 //
 // Threads: the reader (main) thread runs command() for each input line;
-// a search runs on a thread of its own. While it runs, the reader answers
+// a search runs on a thread of its own, and with the Threads option above
+// 1 the helpers (HelperPool) search beside it. While it runs, the reader answers
 // "isready", "uci", "stop" and "ponderhit" at once; a command that changes
 // the position, the table or the settings first stops the search and
 // waits for its answer, so no command is lost and nothing hangs.
@@ -25,6 +26,7 @@
 
 #include "board/Board13.h"
 #include "platform/platform.h"
+#include "plus/HelperPool.h"
 #include "plus/PlusLimits.h"
 #include "plus/PlusReporter.h"
 #include "search/Game14.h"
@@ -35,6 +37,11 @@ class ObrixPlus {
     static constexpr const char* Name = "Obrix Plus 4v18";
     static constexpr int32_t DefaultHashMiB = 128, MaxHashMiB = 32768;
     static constexpr int32_t MaxMultiPV = 256, MaxMoveOverhead = 5000, DefaultMoveOverhead = 30;
+    static constexpr int32_t MaxThreads = 1024;
+    // The search recurses up to some 160 levels with a move list's keys in
+    // each frame; a generous stack of its own keeps every searching thread
+    // off any system limit.
+    static constexpr size_t SearchStack = size_t{64} << 20;
     // Input lines longer than this are refused whole: the longest game the
     // history takes, in coordinate moves, fits several times.
     static constexpr size_t MaxLine = 256 * 1024;
@@ -55,8 +62,8 @@ class ObrixPlus {
     bool searching() const { return searchThread.joinable() && !searchDone.load(); }
 
     // The bench: a fixed list of positions searched to depth, node counts
-    // per position and the total.
-    static int bench(int32_t depth);
+    // per position and the total; with threads threads searching.
+    static int bench(int32_t depth, int32_t threads = 1);
 
     // Reader-side state, for the tests.
     Board13& board() { return *board_; }
@@ -64,6 +71,8 @@ class ObrixPlus {
     int32_t hashMiB() const { return hashMiB_; }
     int32_t multiPV() const { return multipv_; }
     int32_t moveOverhead() const { return moveOverhead_; }
+    int32_t threads() const { return threads_; }
+    const HelperPool& helperPool() const { return helpers; }
     bool ponderOption() const { return ponder_; }
 
    private:
@@ -87,10 +96,13 @@ class ObrixPlus {
     std::vector<int32_t> legalRootMoves();
     // Move word of a legal move text, or 0.
     int32_t legalMoveWord(const std::string& text);
+    // The threads that search: the main one and count - 1 helpers.
+    void setThreads(int32_t count);
 
     std::unique_ptr<Board13> board_;
     std::unique_ptr<HashTable6> table_;
     std::unique_ptr<Game14> game_;
+    HelperPool helpers{*table_};
     PlusLimits limits;
     PlusReporter reporter{limits};
     int32_t turn = 0;
@@ -98,6 +110,7 @@ class ObrixPlus {
     int32_t hashMiB_ = DefaultHashMiB;
     int32_t multipv_ = 1;
     int32_t moveOverhead_ = DefaultMoveOverhead;
+    int32_t threads_ = 1;
     bool ponder_ = false;
     bool tableResident = false;
 

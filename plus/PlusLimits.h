@@ -2,7 +2,9 @@
 // before a search and signals "stop" and "ponderhit" through atomics; the
 // search thread asks it at its polls and after each iteration. A pondering
 // or infinite search never answers on its own: its answer waits for "stop"
-// or "ponderhit" (waitForRelease).
+// or "ponderhit" (waitForRelease). With helper threads, the search starts
+// them when it starts and stops them when its iterations are over, and
+// the node limit counts their nodes too.
 #pragma once
 
 #include <atomic>
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "plus/HelperPool.h"
 #include "plus/TimeManager.h"
 #include "search/SearchLimits.h"
 
@@ -33,14 +36,19 @@ class PlusLimits final : public SearchLimits {
     // Whether the search must wait for "stop" or "ponderhit" to answer.
     bool holdsAnswer() const;
 
+    // The helpers that search beside the searches, if any.
+    void setHelpers(HelperPool* pool) { helpers = pool; }
+
     // Search thread.
     void start(Game14& g) override;
     bool stopNow(Game14& g, bool countedGate) override;
     bool iterationEnds(Game14& g, int32_t depth, int32_t value, int64_t elapsed) override;
+    void finish(Game14& g) override;
     // Blocks while the answer is held.
     void waitForRelease();
-    // Total nodes the limit counts: full-width and quiescence moves.
-    static int64_t nodesOf(const Game14& g);
+    // Total nodes the limit counts: full-width and quiescence moves, the
+    // helpers' included.
+    int64_t nodesOf(const Game14& g) const;
 
    private:
     // Milliseconds since the clock began for this move: the start of the
@@ -49,6 +57,7 @@ class PlusLimits final : public SearchLimits {
     void setGates(Game14& g) const;
 
     Plan plan;
+    HelperPool* helpers = nullptr;
     std::atomic<bool> stopRequested{false};
     std::atomic<bool> pondering{false};
     std::atomic<int64_t> clockStart{0};

@@ -9,7 +9,7 @@
 #include "plus/ObrixPlus.h"
 #include "search/bench_positions.h"
 
-int ObrixPlus::bench(int32_t depth) {
+int ObrixPlus::bench(int32_t depth, int32_t threads) {
     // The search's own lines are kept out of the bench's.
     std::ostringstream sink;
     std::ostream* const previous = platform::output();
@@ -17,6 +17,7 @@ int ObrixPlus::bench(int32_t depth) {
     ObrixPlus engine(1);
     Game14& g = engine.game();
     Board13& b = engine.board();
+    if (threads > 1) engine.setThreads(threads);
 
     const size_t total = std::size(benchpositions::positions);
     uint64_t nodes = 0;
@@ -43,7 +44,7 @@ int ObrixPlus::bench(int32_t depth) {
         sink.str("");
         g.search(colour);
         const int64_t ms = platform::nowMillis() - t0;
-        const uint64_t n = static_cast<uint64_t>(PlusLimits::nodesOf(g));
+        const uint64_t n = static_cast<uint64_t>(engine.limits.nodesOf(g));
         nodes += n;
         std::printf("Position %2zu/%zu: %12llu nodes %7lld ms  bestmove %s\n", i + 1, total,
                     static_cast<unsigned long long>(n), static_cast<long long>(ms),

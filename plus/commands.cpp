@@ -146,7 +146,7 @@ void ObrixPlus::setoption(const std::vector<std::string>& tokens) {
         }
         hashMiB_ = mib;
     } else if (key == "clear hash") {
-        table_->initHash();
+        table_->initHash(threads_);
         remarkGame();
     } else if (key == "ponder") {
         const std::string v = lower(value);
@@ -157,6 +157,9 @@ void ObrixPlus::setoption(const std::vector<std::string>& tokens) {
         ponder_ = v == "true";
     } else if (key == "multipv") {
         spin(1, MaxMultiPV, multipv_);
+    } else if (key == "threads") {
+        int32_t count = threads_;
+        if (spin(1, MaxThreads, count) && count != threads_) setThreads(count);
     } else if (key == "move overhead") {
         spin(0, MaxMoveOverhead, moveOverhead_);
     } else {

@@ -1,5 +1,6 @@
-// obrix-plus: the engine for today's interfaces. "obrix-plus bench [depth]"
-// runs the bench; otherwise it reads the protocol on standard input.
+// obrix-plus: the engine for today's interfaces. "obrix-plus bench [depth
+// [threads]]" runs the bench; otherwise it reads the protocol on standard
+// input.
 #include <charconv>
 #include <chrono>
 #include <cstring>
@@ -12,16 +13,20 @@
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "bench") == 0) {
-        int depth = 7;
-        if (argc > 2) {
-            const char* end = argv[2] + std::strlen(argv[2]);
-            auto [ptr, ec] = std::from_chars(argv[2], end, depth);
-            if (ec != std::errc() || ptr != end || depth < 1 || depth > 64) {
-                std::cerr << "usage: obrix-plus bench [depth]   (depth 1-64, default 7)\n";
-                return 2;
-            }
+        // A whole number from low to high, or false.
+        const auto number = [](const char* text, int low, int high, int& out) {
+            const char* end = text + std::strlen(text);
+            auto [ptr, ec] = std::from_chars(text, end, out);
+            return ec == std::errc() && ptr == end && out >= low && out <= high;
+        };
+        int depth = 7, threads = 1;
+        if (argc > 4 || (argc > 2 && !number(argv[2], 1, 64, depth)) ||
+            (argc > 3 && !number(argv[3], 1, ObrixPlus::MaxThreads, threads))) {
+            std::cerr << "usage: obrix-plus bench [depth [threads]]   (depth 1-64, default 7; threads 1-"
+                      << ObrixPlus::MaxThreads << ", default 1)\n";
+            return 2;
         }
-        return ObrixPlus::bench(depth);
+        return ObrixPlus::bench(depth, threads);
     }
     try {
         const auto seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());

@@ -9,10 +9,6 @@
 
 namespace {
 
-// The search recurses up to some 160 levels with a move list's keys in
-// each frame; a generous stack of its own keeps it off any system limit.
-constexpr size_t SearchStack = size_t{64} << 20;
-
 // Entries of the largest power of two that fits in mib MiB.
 int32_t entriesFor(int32_t mib) {
     const uint64_t bytes = static_cast<uint64_t>(mib) << 20;
@@ -28,6 +24,7 @@ ObrixPlus::ObrixPlus(uint64_t seed)
     : board_(std::make_unique<Board13>(seed, 0)),
       table_(std::make_unique<HashTable6>(entriesFor(DefaultHashMiB), HashTable6::Quiet{})),
       game_(std::make_unique<Game14>(*board_, *table_, static_cast<uint32_t>(seed ^ (seed >> 32)))) {
+    limits.setHelpers(&helpers);
     game_->limits = &limits;
     game_->reporter = &reporter;
     game_->answerexact = true;
@@ -79,7 +76,7 @@ bool ObrixPlus::command(const std::string& line, size_t length) {
             if (tokens.size() > 1 && (!parseInteger(tokens[1], depth) || depth < 1 || depth > 64)) {
                 platform::writeLine("info string bench takes a depth from 1 to 64");
             } else {
-                bench(static_cast<int32_t>(depth));
+                bench(static_cast<int32_t>(depth), threads_);
             }
         }
     } else {
@@ -105,6 +102,7 @@ void ObrixPlus::finishSearch() {
 void ObrixPlus::uci() {
     platform::writeLine(std::string("id name ") + Name);
     platform::writeLine("id author the Obrix developers");
+    platform::writeLine("option name Threads type spin default 1 min 1 max " + std::to_string(MaxThreads));
     platform::writeLine("option name Hash type spin default " + std::to_string(DefaultHashMiB) + " min 1 max " +
                         std::to_string(MaxHashMiB));
     platform::writeLine("option name Clear Hash type button");
@@ -119,13 +117,14 @@ void ObrixPlus::isready() {
     // The table's pages become resident while the interface waits for this
     // answer, not during the first search.
     if (!tableResident && !searching()) {
-        table_->makeResident();
+        table_->makeResident(threads_);
         tableResident = true;
     }
     platform::writeLine("readyok");
 }
 
 void ObrixPlus::newGame() {
+    table_->initHash(threads_);
     game_->initGame(true);
     turn = Game14::WHITE;
     game_->turn = turn;
@@ -140,6 +139,15 @@ bool ObrixPlus::resizeTable(int32_t mib) {
     tableResident = false;
     remarkGame();
     return true;
+}
+
+void ObrixPlus::setThreads(int32_t count) {
+    threads_ = count;
+    helpers.resize(count - 1, *board_);
+    // The table's entries take another form when shared: it starts clear.
+    table_->setShared(count > 1);
+    table_->initHash(threads_);
+    remarkGame();
 }
 
 void ObrixPlus::remarkGame() {

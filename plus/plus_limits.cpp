@@ -49,7 +49,9 @@ void PlusLimits::waitForRelease() {
     released.wait(lock, [this] { return stopRequested.load() || (!plan.infinite && !pondering.load()); });
 }
 
-int64_t PlusLimits::nodesOf(const Game14& g) { return g.counter + g.qnodes; }
+int64_t PlusLimits::nodesOf(const Game14& g) const {
+    return g.counter + g.qnodes + (helpers != nullptr ? helpers->nodes() : 0);
+}
 
 int64_t PlusLimits::clockElapsed() const { return platform::nowMillis() - clockStart.load(); }
 
@@ -67,8 +69,13 @@ void PlusLimits::setGates(Game14& g) const {
 }
 
 void PlusLimits::start(Game14& g) {
+    if (helpers != nullptr) helpers->start(g);
     setGates(g);
     if (g.counter == 0 && plan.nodes == 0) g.limit = FirstGate;
+}
+
+void PlusLimits::finish(Game14&) {
+    if (helpers != nullptr) helpers->stop();
 }
 
 bool PlusLimits::stopNow(Game14& g, bool) {

@@ -30,21 +30,12 @@ std::string PlusReporter::scoreText(int32_t v) {
     return "cp " + std::to_string(v);
 }
 
-int32_t PlusReporter::hashfull(const Game14& g) {
-    const int32_t n = std::min<int32_t>(1000, g.ht.entries);
-    const int32_t* w = g.ht.words();
-    int32_t used = 0;
-    for (int32_t i = 0; i < n; i++) {
-        const int32_t type = (w[static_cast<size_t>(i) * HashTable6::WORDS + HashTable6::DEPTH] >> 9) & 3;
-        used += type != HashTable6::FREE;
-    }
-    return static_cast<int32_t>(static_cast<int64_t>(used) * 1000 / n);
-}
+int32_t PlusReporter::hashfull(const Game14& g) { return g.ht.sampledFullPermille(); }
 
 void PlusReporter::infoLine(Game14& g, int32_t depth, int32_t multipv, int32_t value, const char* bound,
                             const std::string& pv) {
     const int64_t t = std::max<int64_t>(1, Game14::now() - g.starttime);
-    const int64_t nodes = PlusLimits::nodesOf(g);
+    const int64_t nodes = limits.nodesOf(g);
     std::string line = "info depth " + std::to_string(depth) + " seldepth " +
                        std::to_string(std::max(g.maxply, depth)) + " multipv " + std::to_string(multipv) +
                        " score " + scoreText(value) + bound + " nodes " + std::to_string(nodes) + " nps " +
@@ -80,7 +71,7 @@ void PlusReporter::rootBest(Game14& g, int32_t depth, int32_t value) {
 void PlusReporter::periodic(Game14& g, int64_t t) {
     if (t < QuietMillis || t - lastCurrmove < 1000) return;
     lastCurrmove = t;
-    const int64_t nodes = PlusLimits::nodesOf(g);
+    const int64_t nodes = limits.nodesOf(g);
     platform::writeLine("info" + g.infostring + " nodes " + std::to_string(nodes) + " nps " +
                         std::to_string(nodes * 1000 / t) + " hashfull " + std::to_string(hashfull(g)) +
                         " time " + std::to_string(t));

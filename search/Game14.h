@@ -65,6 +65,12 @@ class Game14 {
     // ---- References ---------------------------------------------------------
     Board13& b;
     HashTable6& ht;
+    // Where this controller marks the positions of its game and search
+    // path: the table itself, or, for a thread that shares the table with
+    // others, a table of its own, so that no thread sees another's path.
+    HashTable6& marks;
+    // The last probe of the table (each thread has its own).
+    HashTable6::Probe probe;
     InputPoller* uci = nullptr;
     // When to stop and what to print: the classic rules unless a front end
     // sets its own.
@@ -93,6 +99,12 @@ class Game14 {
     int32_t MAXMOVES = 0;
     // Last iteration of a search outside debug mode (the bench lowers it).
     int32_t depthlimit = 64;
+    // Iterations skipped by a search that helps another: in blocks of
+    // skipsize depths, every other block, shifted by skipphase; so that
+    // helpers spread over the depths instead of searching the main
+    // search's. 0: none skipped.
+    int32_t skipsize = 0, skipphase = 0;
+    bool skipsIteration(int32_t d) const { return skipsize != 0 && ((d + skipphase) / skipsize) % 2 != 0; }
 
     // ---- Search results and counters ----------------------------------------
     int32_t bestmove = 0, pondermove = 0;
@@ -143,6 +155,7 @@ class Game14 {
 
     // ---- search/game.cpp ------------------------------------------------------
     Game14(Board13& board, HashTable6& table, uint32_t noiseSeed = 12345);
+    Game14(Board13& board, HashTable6& table, HashTable6& markTable, uint32_t noiseSeed);
     void initGame(bool newgame);
     void move(const std::string& text);
     // The generated move of the side to move that text names (castling as
@@ -154,6 +167,12 @@ class Game14 {
     // Makes found, a move lookupMove returned for input, as a game move.
     void playMove(int32_t found, const std::string& input);
     void stop() { stopflag = true; }
+    // Takes over lead's game to search beside it: a copy of its board and
+    // game history, its root settings (lines, root filter, last depth), and
+    // its game's repetition marks, made again in this controller's own
+    // marks table after the last game's are taken back. Copies into room
+    // made at construction: nothing allocates after the first time.
+    void followGame(const Game14& lead);
 
     void setHistory(int32_t index, int slot, int32_t value) {
         if (index >= 0 && index < Maxmovenumber) movehistory[static_cast<size_t>(index) * 8 + slot] = value;
@@ -228,8 +247,8 @@ class Game14 {
     // The node after its horizon test: the table, the selective steps and
     // the generation, then its moves.
     int32_t fullWidth(SearchPly* ss, int32_t alpha, int32_t beta, int32_t depth);
-    // A table hit at a full-width node (the entry in ht): true when the
-    // stored result answers the node, with the score ht.v; else a stored
+    // A table hit at a full-width node (the entry in probe): true when the
+    // stored result answers the node, with the score probe.v; else a stored
     // mate may still raise alpha.
     bool tableSettles(int32_t& alpha, int32_t beta, int32_t depth, int32_t side);
     // The null-move search's score, from this node's side.

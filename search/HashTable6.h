@@ -9,8 +9,15 @@
 //   word 3 DEPTH      depth (bits 0-7) | bound type << 9 | age << 12
 //   word 4 KEY2       hashLow
 //   word 5 MOVE2      second move (a killer for the node's children)
-//   word 6 STATE      unused
+//   word 6 STATE      0; in a shared table, the check word of words 0-5
 //   word 7 REPETITION hashLow of a position on the game or search path
+//
+// Shared by several searching threads, every word of an entry is read and
+// written as a relaxed atomic, and a store also writes the check word: a
+// probe that meets an entry half written by another thread finds the check
+// word wrong and reads it as a miss. The repetition words belong to the
+// one thread that marks its path in this table; the others keep their
+// marks in tables of their own.
 //
 // The key depends only on piece placement; the side to move enters through
 // the index, hashLow XOR a per-side mask. Replacement: the same position is
@@ -18,6 +25,7 @@
 // equal ages LOW before HIGH before EXACT (bits 8-27 of DEPTH compared).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -55,12 +63,19 @@ class HashTable6 {
     // cleared; the table reads the same.
     void initHash();
     // Makes the whole table resident now (it reads the same), instead of
-    // page by page as the first search touches it.
-    void makeResident();
-    // A probe: true when the position is stored, its move, second move,
-    // score and bound type then in m, m2, v and f, and hashok set when the
-    // entry is deep enough and its bound decides the window.
-    bool hashRead(int32_t hashL, int32_t hashH, int32_t depth1, int32_t alpha, int32_t beta, int32_t colour);
+    // page by page as the first search touches it; a large table split
+    // among threads threads.
+    void makeResident(int32_t threads = 1);
+    // What a probe found: the stored move, second move, score and bound
+    // type, and hashok set when the entry is deep enough and its bound
+    // decides the window. Each searching thread keeps its own.
+    struct Probe {
+        int32_t v = 0, m = 0, m2 = 0, f = 0;
+        bool hashok = false;
+    };
+    // A probe: true when the position is stored, its result then in out.
+    bool hashRead(int32_t hashL, int32_t hashH, int32_t depth1, int32_t alpha, int32_t beta, int32_t colour,
+                  Probe& out) const;
     void hashStore(int32_t hashL, int32_t hashH, int32_t move1, int32_t val, int8_t depth1, int8_t type,
                    int32_t move2, int32_t ply);
     // Marks the position hashL of colour as on the path, unless its slot
@@ -114,7 +129,7 @@ class HashTable6 {
     int32_t pendingMarkCount() const { return pendingCount; }
     int32_t notedEntryCount() const { return notedCount; }
     // Whether the next clear passes over the whole array.
-    bool clearsInFull() const { return written || repetitionMarks != 0; }
+    bool clearsInFull() const { return written || repetitionMarks != 0 || shared; }
     // Whether a word other than a repetition slot may be non-zero outside
     // the noted entries.
     bool writtenOutsideNotes() const { return written; }
@@ -126,6 +141,21 @@ class HashTable6 {
         if (thousandth == 0) return static_cast<int32_t>(static_cast<int64_t>(filled) * 1000 / entries);
         return filled / thousandth;
     }
+    // Stored entries per thousand among the first thousand entries (all of
+    // a smaller table): the hash-full report of a shared table, which
+    // counts no fills.
+    int32_t sampledFullPermille() const;
+
+    // Whether several threads search with this table; changed only while
+    // none searches, and best followed by a clear (the entries stored
+    // before read as misses when shared, or lack their notes when not).
+    // While shared, stores write the check word and count no fills, and
+    // every clear passes over the whole array.
+    void setShared(bool on);
+    bool isShared() const { return shared; }
+    // initHash with the pass over the whole array split among threads
+    // threads, for a large table.
+    void initHash(int32_t threads);
 
    private:
     struct FreeWords {
@@ -139,13 +169,11 @@ class HashTable6 {
     int32_t mainmask = 0;
     // The side-to-move masks of the index, from the board's keys.
     int32_t WHITEHASH = 0, BLACKHASH = 0;
-    // The last probe's result (hashRead).
-    int32_t v = 0, m = 0, m2 = 0, f = 0;
-    bool hashok = false;
     // Entries a store found free since the game began.
     int32_t filled = 0;
 
    private:
+    bool shared = false;
     // Number of repetition slots holding a mark, so that a new game can
     // tell whether removing the game's own marks leaves the table clean.
     int64_t repetitionMarks = 0;
@@ -186,7 +214,15 @@ class HashTable6 {
     PendingMark pending[PendingMarks];
     int32_t pendingCount = 0;
 
-    int32_t* at(int32_t n) { return &e[static_cast<size_t>(n) * WORDS]; }
+    int32_t* at(int32_t n) const { return &e[static_cast<size_t>(n) * WORDS]; }
+    // The words another thread may write at the same time.
+    static int32_t load(int32_t* w) { return std::atomic_ref<int32_t>(*w).load(std::memory_order_relaxed); }
+    static void store(int32_t* w, int32_t v) { std::atomic_ref<int32_t>(*w).store(v, std::memory_order_relaxed); }
+    static int32_t checkWord(int32_t hashH, int32_t move1, int32_t val, int32_t depthWord, int32_t move2) {
+        return hashH ^ move1 ^ val ^ depthWord ^ move2;
+    }
+    // The bookkeeping of the array just cleared.
+    void cleared();
     // The bookkeeping of a new array of entries, all clear.
     void startBookkeeping();
     // A store is about to write entry n, which it found free.

@@ -22,6 +22,10 @@ class SearchLimits {
     // After iteration depth finished with value (the root side's score) at
     // elapsed milliseconds: true when no further iteration starts.
     virtual bool iterationEnds(Game14& g, int32_t depth, int32_t value, int64_t elapsed) = 0;
+    // The iterations are over (ended or stopped), before the summary and
+    // the answer: a front end whose helper threads search beside this one
+    // stops them here.
+    virtual void finish(Game14&) {}
 };
 
 // The classic rules: the first poll after 25,000 counted moves and then

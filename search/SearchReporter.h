@@ -41,3 +41,14 @@ class ClassicReporter final : public SearchReporter {
     void searchDone(Game14& g, int32_t value, int64_t elapsed) override;
     void bestMove(Game14& g, int32_t answer, int32_t ponder) override;
 };
+
+// Nothing at all: the lines of a search that only helps another one.
+class SilentReporter final : public SearchReporter {
+   public:
+    void rootBound(Game14&, int32_t, int32_t, int32_t, bool) override {}
+    void rootBest(Game14&, int32_t, int32_t) override {}
+    void periodic(Game14&, int64_t) override {}
+    void iterationDone(Game14&, int32_t, int32_t, int64_t) override {}
+    void searchDone(Game14&, int32_t, int64_t) override {}
+    void bestMove(Game14&, int32_t, int32_t) override {}
+};

@@ -165,11 +165,11 @@ template <bool CaptureReply>
     // another line's.
     int32_t hashmove = 0, hashmove2 = 0;
     const bool filtered = root && rootfilter;
-    if (ht.hashRead(b.hashLow, b.hashHigh, depth, alpha, beta, side) &&
-        (!root || (legality::isLegalMove(b, ht.m, colour) && (!rootfilter || rootAllows(ht.m))))) {
-        hashmove = ht.m;
-        hashmove2 = ht.m2;
-        if (!filtered && tableSettles(alpha, beta, depth, side)) return ht.v;
+    if (ht.hashRead(b.hashLow, b.hashHigh, depth, alpha, beta, side, probe) &&
+        (!root || (legality::isLegalMove(b, probe.m, colour) && (!rootfilter || rootAllows(probe.m))))) {
+        hashmove = probe.m;
+        hashmove2 = probe.m2;
+        if (!filtered && tableSettles(alpha, beta, depth, side)) return probe.v;
     }
 
     // 9. Static evaluation.
@@ -233,17 +233,17 @@ template <bool CaptureReply>
 
 [[gnu::always_inline]] inline bool Game14::tableSettles(int32_t& alpha, int32_t beta, int32_t depth,
                                                         int32_t side) {
-    const int32_t hashmove = ht.m, hashscore = ht.v;
+    const int32_t hashmove = probe.m, hashscore = probe.v;
     // The stored move is searched first: fetch its reply's bucket while the
     // node evaluates and generates.
-    if (!ht.hashok) prefetchAfter(hashmove, side, depth > 1);
+    if (!probe.hashok) prefetchAfter(hashmove, side, depth > 1);
     if (b.ply == 0 && iidflag == 0) {
         bestmove = hashmove;
         pondermove = 0;
     }
     // An exact mate stored too shallow still bounds the node.
-    const bool mateBound = hashscore > 31900 && ht.f == HashTable6::EXACT;
-    if (ht.hashok || (mateBound && hashscore >= beta)) {
+    const bool mateBound = hashscore > 31900 && probe.f == HashTable6::EXACT;
+    if (probe.hashok || (mateBound && hashscore >= beta)) {
         int32_t* const entry = historyEntry(historyindex);
         entry[BEST] = hashmove;
         entry[LEGALS] = 0;
@@ -416,9 +416,9 @@ template <bool CaptureReply>
 
     // Draw by repetition, fifty moves or bare material. A mark the probe has
     // just set belongs to no line: take it back.
-    if (const bool repeated = ht.checkRepetition(b.hashLow, side);
+    if (const bool repeated = marks.checkRepetition(b.hashLow, side);
         repeated || b.fifty == 101 || (b.isDraw() && !B::moveIsCapture(move))) {
-        if (!repeated) ht.clearRepetition(b.hashLow, side);
+        if (!repeated) marks.clearRepetition(b.hashLow, side);
         childEntry[BEST] = 0;
         return 0;
     }
@@ -446,7 +446,7 @@ template <bool CaptureReply>
         value = -alphaBeta(child, -beta, -alpha, depth - 1);
     }
     // The position leaves the line.
-    ht.clearRepetition(b.hashLow, side);
+    marks.clearRepetition(b.hashLow, side);
     return value;
 }
 

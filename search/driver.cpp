@@ -41,6 +41,7 @@ void Game14::search(int32_t colour) {
     int64_t t = 1;
     const int32_t lastdepth = debug ? debugdepth : depthlimit;
     for (int32_t d = 1; d <= lastdepth; d++) {
+        if (skipsIteration(d) && d < lastdepth) continue;
         b.historyAge();
         b.ply = 0;
         b.epsquare = ep;
@@ -61,6 +62,7 @@ void Game14::search(int32_t colour) {
     }
 
     // End of the search.
+    limits->finish(*this);
     reporter->searchDone(*this, v, t);
     if (b.hashHigh != savedHigh || b.hashLow != savedLow) platform::writeLine("info string HASH ERROR!");
 

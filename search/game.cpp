@@ -1,4 +1,6 @@
 // Game controller: construction, a new game and the input of game moves.
+#include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "platform/platform.h"
@@ -9,8 +11,10 @@ constexpr const char* StartPosition = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKB
 constexpr const char* PromotionLetters = "pnbarcqk";
 }  // namespace
 
-Game14::Game14(Board13& board, HashTable6& table, uint32_t noiseSeed)
-    : b(board), ht(table), noise(noiseSeed) {
+Game14::Game14(Board13& board, HashTable6& table, uint32_t noiseSeed) : Game14(board, table, table, noiseSeed) {}
+
+Game14::Game14(Board13& board, HashTable6& table, HashTable6& markTable, uint32_t noiseSeed)
+    : b(board), ht(table), marks(markTable), noise(noiseSeed) {
     movehistory.assign(static_cast<size_t>(Maxmovenumber) * 8, 0);
     gamemarks.reserve(static_cast<size_t>(Maxgameplies));
     historyindex = 0;
@@ -20,8 +24,8 @@ Game14::Game14(Board13& board, HashTable6& table, uint32_t noiseSeed)
     // letters A and C; one standing on a8 cancels its key out of the index,
     // which only moves the position to another bucket: a hit still needs
     // both key words.
-    ht.WHITEHASH = b.hashcodes[3][0];
-    ht.BLACKHASH = b.hashcodes[5][0];
+    ht.WHITEHASH = marks.WHITEHASH = b.hashcodes[3][0];
+    ht.BLACKHASH = marks.BLACKHASH = b.hashcodes[5][0];
 }
 
 void Game14::initGame(bool newgame) {
@@ -35,13 +39,34 @@ void Game14::initGame(bool newgame) {
     if (newgame) {
         ht.initHash();
     } else {
-        for (const auto& [key, side] : gamemarks) ht.clearRepetition(key, side);
+        for (const auto& [key, side] : gamemarks) marks.clearRepetition(key, side);
         // Marks left by anything else: fall back to clearing every slot.
-        if (ht.repetitionMarkCount() != 0) ht.clearRepetitionAll();
+        if (marks.repetitionMarkCount() != 0) marks.clearRepetitionAll();
     }
     gamemarks.clear();
     b.historyClear();
     b.fifty = 0;
+}
+
+void Game14::followGame(const Game14& lead) {
+    for (const auto& [key, side] : gamemarks) marks.clearRepetition(key, side);
+    if (marks.repetitionMarkCount() != 0) marks.clearRepetitionAll();
+    b = lead.b;
+    turn = lead.turn;
+    historyindex = lead.historyindex;
+    // The game's entries and the root's, which the search reads first.
+    const auto used = static_cast<std::ptrdiff_t>(historyindex + 2) * 8;
+    std::copy(lead.movehistory.begin(), lead.movehistory.begin() + used, movehistory.begin());
+    gamemarks = lead.gamemarks;
+    for (const auto& [key, side] : gamemarks) marks.checkRepetition(key, side);
+    multipv = lead.multipv;
+    rootfilter = lead.rootfilter;
+    rootallowed = lead.rootallowed;
+    depthlimit = lead.depthlimit;
+    answerexact = lead.answerexact;
+    debug = false;
+    ponder = false;
+    MAXMOVES = 0;
 }
 
 void Game14::move(const std::string& input) {
@@ -97,7 +122,7 @@ void Game14::playMove(int32_t found, const std::string& input) {
     b.ply -= 1;  // the game position stays at ply 0
     setHistory(historyindex, BEST, found);
     historyindex++;
-    ht.checkRepetition(b.hashLow, turn >> 3);
+    marks.checkRepetition(b.hashLow, turn >> 3);
     gamemarks.emplace_back(b.hashLow, turn >> 3);
     turn = 8 - turn;
 

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "board/bits.h"
@@ -67,17 +66,44 @@ void HashTable6::clearMarkCounts() {
 
 void HashTable6::FreeWords::operator()(int32_t* p) const { platform::freeBlock(p, bytes); }
 
-void HashTable6::makeResident() { platform::makeResident(e.get(), tableBytes(entries)); }
+void HashTable6::makeResident(int32_t threads) { platform::makeResident(e.get(), tableBytes(entries), threads); }
+
+void HashTable6::setShared(bool on) {
+    // Whatever was stored before is cleared in full next time.
+    written = true;
+    shared = on;
+}
+
+int32_t HashTable6::sampledFullPermille() const {
+    const int32_t n = entries < 1000 ? entries : 1000;
+    int32_t used = 0;
+    for (int32_t i = 0; i < n; i++) used += ((load(&at(i)[DEPTH]) >> 9) & 3) != FREE;
+    return static_cast<int32_t>(static_cast<int64_t>(used) * 1000 / n);
+}
+
+void HashTable6::initHash(int32_t threads) {
+    if (!clearsInFull()) {
+        initHash();
+        return;
+    }
+    platform::clearBlock(e.get(), tableBytes(entries), threads);
+    cleared();
+}
 
 void HashTable6::initHash() {
     // A table nothing has written to since it was allocated or cleared is
     // still all zero; leaving it alone keeps its pages untouched. Without
     // marks left in it, only the noted entries can hold non-zero words.
-    if (written || repetitionMarks != 0) {
-        std::memset(e.get(), 0, tableBytes(entries));
+    // Shared stores note nothing.
+    if (clearsInFull()) {
+        platform::clearBlock(e.get(), tableBytes(entries));
     } else {
         for (int32_t i = 0; i < notedCount; i++) std::fill_n(at(noted[i]), WORDS, 0);
     }
+    cleared();
+}
+
+void HashTable6::cleared() {
     written = false;
     notedCount = 0;
     pendingCount = 0;
@@ -86,23 +112,27 @@ void HashTable6::initHash() {
 }
 
 bool HashTable6::hashRead(int32_t hashL, int32_t hashH, int32_t depth1, int32_t alpha, int32_t beta,
-                          int32_t colour) {
+                          int32_t colour, Probe& out) const {
     const int32_t bucket = (mainmask & (hashL ^ sideMask(colour))) & ~GROUP;
     for (int32_t n = bucket; n <= bucket + GROUP; n++) {
-        const int32_t* t = at(n);
-        if (t[KEY] != hashH || t[KEY2] != hashL) continue;
-        const int32_t type = bits::sar32(t[DEPTH], 9) & 3;
+        int32_t* const t = at(n);
+        if (load(&t[KEY]) != hashH || load(&t[KEY2]) != hashL) continue;
+        const int32_t depthWord = load(&t[DEPTH]);
+        const int32_t type = bits::sar32(depthWord, 9) & 3;
         if (type == FREE) continue;
-        m = t[MOVE];
-        m2 = t[MOVE2];
-        v = t[VALUE];
-        f = type;
-        hashok = true;
-        if ((t[DEPTH] & 255) >= depth1) {
-            if (f == LOW) hashok = v <= alpha;
-            if (f == HIGH) hashok = v >= beta;
+        const int32_t move1 = load(&t[MOVE]), move2 = load(&t[MOVE2]), val = load(&t[VALUE]);
+        // Half of another thread's store: no entry of this position.
+        if (shared && load(&t[STATE]) != checkWord(hashH, move1, val, depthWord, move2)) continue;
+        out.m = move1;
+        out.m2 = move2;
+        out.v = val;
+        out.f = type;
+        out.hashok = true;
+        if ((depthWord & 255) >= depth1) {
+            if (type == LOW) out.hashok = val <= alpha;
+            if (type == HIGH) out.hashok = val >= beta;
         } else {
-            hashok = false;
+            out.hashok = false;
         }
         return true;
     }
@@ -115,30 +145,33 @@ void HashTable6::hashStore(int32_t hashL, int32_t hashH, int32_t move1, int32_t 
     const int32_t colour = (move1 >> 19) & 1;
     const int32_t bucket = (mainmask & (hashL ^ sideMask(colour))) & ~GROUP;
     int32_t target = bucket;
-    int32_t targetRank = at(bucket)[DEPTH] & 0x0FFFFF00;
+    int32_t targetRank = load(&at(bucket)[DEPTH]) & 0x0FFFFF00;
     for (int32_t n = bucket; n <= bucket + GROUP; n++) {
-        const int32_t* t = at(n);
-        if (t[KEY] == hashH && t[KEY2] == hashL) {
+        int32_t* const t = at(n);
+        if (load(&t[KEY]) == hashH && load(&t[KEY2]) == hashL) {
             target = n;
             break;
         }
         // Age first, then bound type: the lowest of bits 8-27 goes.
-        if (const int32_t rank = t[DEPTH] & 0x0FFFFF00; rank < targetRank) {
+        if (const int32_t rank = load(&t[DEPTH]) & 0x0FFFFF00; rank < targetRank) {
             target = n;
             targetRank = rank;
         }
     }
-    int32_t* t = at(target);
-    if ((bits::sar32(t[DEPTH], 9) & 3) == FREE) {
+    int32_t* const t = at(target);
+    const int32_t depthWord = bits::add32(bits::add32(bits::shl32(type, 9), depth1), bits::shl32(ply, 12));
+    if (shared) {
+        store(&t[STATE], checkWord(hashH, move1, val, depthWord, move2));
+    } else if ((bits::sar32(t[DEPTH], 9) & 3) == FREE) {
         filled++;
         note(target);
     }
-    t[KEY] = hashH;
-    t[KEY2] = hashL;
-    t[MOVE] = move1;
-    t[MOVE2] = move2;
-    t[VALUE] = val;
-    t[DEPTH] = bits::add32(bits::add32(bits::shl32(type, 9), depth1), bits::shl32(ply, 12));
+    store(&t[KEY], hashH);
+    store(&t[KEY2], hashL);
+    store(&t[MOVE], move1);
+    store(&t[MOVE2], move2);
+    store(&t[VALUE], val);
+    store(&t[DEPTH], depthWord);
 }
 
 bool HashTable6::checkRepetition(int32_t hashL, int32_t colour) {

@@ -41,9 +41,12 @@ std::string Game14::score(int32_t v) {
 }
 
 std::string Game14::collectPV(int32_t side) {
+    // A table other threads write is walked with every move tested.
+    if (ht.isShared()) return legalPV(side * 8);
     if (pvlenght >= PVMAX) return "";
-    if (!ht.hashRead(b.hashLow, b.hashHigh, 0, -MATESCORE, MATESCORE, side) || ht.m == 0) return "";
-    const int32_t mv = ht.m;
+    HashTable6::Probe found;
+    if (!ht.hashRead(b.hashLow, b.hashHigh, 0, -MATESCORE, MATESCORE, side, found) || found.m == 0) return "";
+    const int32_t mv = found.m;
     // Made without a legality test; the length cap also ends cycles.
     const MadeMove made(b, mv);
     pvlenght = bits::inc8(pvlenght);
@@ -58,8 +61,11 @@ std::string Game14::legalPV(int32_t colour) {
     Board13& walk = *pvboard;
     std::string line;
     for (int32_t n = 0; n < PVMAX && walk.ply + 2 < Board13::Maxply; n++) {
-        if (!ht.hashRead(walk.hashLow, walk.hashHigh, 0, -MATESCORE, MATESCORE, colour >> 3) || ht.m == 0) break;
-        const int32_t mv = ht.m;
+        HashTable6::Probe found;
+        if (!ht.hashRead(walk.hashLow, walk.hashHigh, 0, -MATESCORE, MATESCORE, colour >> 3, found) ||
+            found.m == 0)
+            break;
+        const int32_t mv = found.m;
         if (!legality::isLegalMove(walk, mv, colour)) break;
         line += walk.move2String(mv) + " ";
         walk.doMove(mv);
@@ -75,9 +81,10 @@ int32_t Game14::replyInTable(int32_t move, int32_t colour) {
         *pvboard = b;
     Board13& walk = *pvboard;
     walk.doMove(move);
-    if (ht.hashRead(walk.hashLow, walk.hashHigh, 0, -MATESCORE, MATESCORE, (8 - colour) >> 3) &&
-        legality::isLegalMove(walk, ht.m, 8 - colour))
-        return ht.m;
+    HashTable6::Probe found;
+    if (ht.hashRead(walk.hashLow, walk.hashHigh, 0, -MATESCORE, MATESCORE, (8 - colour) >> 3, found) &&
+        legality::isLegalMove(walk, found.m, 8 - colour))
+        return found.m;
     return 0;
 }
 

@@ -21,6 +21,8 @@ using boardtest::sq;
 
 class GameMoveTest : public ::testing::Test {
    protected:
+    // Where the probes of the tests put what they found.
+    HashTable6::Probe probe;
     void SetUp() override {
         platform::setOutput(&out);
         board = std::make_unique<Board13>(Seed);
@@ -197,7 +199,7 @@ TEST_F(GameMoveTest, NewGameResetsControllerAndChoosesWhatToClear) {
 
     game->initGame(false);  // "position startpos": results stay, hashfull restarts
     EXPECT_EQ(table->filled, 0);
-    EXPECT_TRUE(table->hashRead(low, high, 4, 0, 0, 0));
+    EXPECT_TRUE(table->hashRead(low, high, 4, 0, 0, 0, probe));
     EXPECT_EQ(board->boardflags, 63);
     EXPECT_EQ(board->fifty, 0);
     EXPECT_EQ(board->history[3][4], 0);
@@ -206,7 +208,7 @@ TEST_F(GameMoveTest, NewGameResetsControllerAndChoosesWhatToClear) {
     EXPECT_EQ(board->squares[sq("e2")], Board13::WhitePawn);
 
     game->initGame(true);  // "ucinewgame" and "position fen": everything goes
-    EXPECT_FALSE(table->hashRead(low, high, 0, -32000, 32000, 0));
+    EXPECT_FALSE(table->hashRead(low, high, 0, -32000, 32000, 0, probe));
 }
 
 TEST_F(GameMoveTest, FullHistoryTakesNoMoreMoves) {

@@ -32,6 +32,8 @@ std::unique_ptr<HashTable6> groupedTable(int32_t whiteMask, int32_t blackMask) {
 
 class HashTableTest : public ::testing::Test {
    protected:
+    // Where the probes of the tests put what they found.
+    HashTable6::Probe probe;
     void SetUp() override {
         platform::setOutput(&out);
         ht = std::make_unique<HashTable6>(Entries, 0, 0);
@@ -54,7 +56,7 @@ TEST_F(HashTableTest, ConstructionPrintsSizeAndClearsEveryWord) {
     EXPECT_EQ(ht->mainmask, Entries - 1);
     for (int32_t i = 0; i < Entries * HashTable6::WORDS; i++) ASSERT_EQ(ht->words()[i], 0) << "word " << i;
     // An empty entry holds the keys 0/0 but is FREE, so it never matches.
-    EXPECT_FALSE(ht->hashRead(0, 0, 0, -32000, 32000, 0));
+    EXPECT_FALSE(ht->hashRead(0, 0, 0, -32000, 32000, 0, probe));
 }
 
 TEST_F(HashTableTest, BoundTypesDecideHashok) {
@@ -80,14 +82,14 @@ TEST_F(HashTableTest, BoundTypesDecideHashok) {
         ht->initHash();
         const int32_t hashL = lowFor(9), hashH = 777;
         ht->hashStore(hashL, hashH, WhiteMove, c.value, c.storedDepth, c.type, 4242, 3);
-        ht->hashok = !c.hashok;
-        ASSERT_TRUE(ht->hashRead(hashL, hashH, c.readDepth, c.alpha, c.beta, 0));
-        EXPECT_EQ(ht->hashok, c.hashok) << "type " << int{c.type} << " read depth " << c.readDepth
+        probe.hashok = !c.hashok;
+        ASSERT_TRUE(ht->hashRead(hashL, hashH, c.readDepth, c.alpha, c.beta, 0, probe));
+        EXPECT_EQ(probe.hashok, c.hashok) << "type " << int{c.type} << " read depth " << c.readDepth
                                         << " alpha " << c.alpha << " beta " << c.beta;
-        EXPECT_EQ(ht->m, WhiteMove);  // the move comes back whatever the depth
-        EXPECT_EQ(ht->m2, 4242);
-        EXPECT_EQ(ht->v, c.value);
-        EXPECT_EQ(ht->f, c.type);
+        EXPECT_EQ(probe.m, WhiteMove);  // the move comes back whatever the depth
+        EXPECT_EQ(probe.m2, 4242);
+        EXPECT_EQ(probe.v, c.value);
+        EXPECT_EQ(probe.f, c.type);
     }
 }
 
@@ -107,14 +109,14 @@ TEST_F(HashTableTest, StorePacksDepthWordAndLeavesRepetitionSlot) {
 
 TEST_F(HashTableTest, MissLeavesResultFieldsAlone) {
     ht->hashStore(lowFor(20), 1, WhiteMove, 10, 3, HashTable6::EXACT, 0, 1);
-    ht->m = 11, ht->m2 = 12, ht->v = 13, ht->f = 2, ht->hashok = false;
-    EXPECT_FALSE(ht->hashRead(lowFor(20), 2, 0, -32000, 32000, 0));  // other high word
-    EXPECT_FALSE(ht->hashRead(lowFor(21), 1, 0, -32000, 32000, 0));  // other low word, same bucket
-    EXPECT_EQ(ht->m, 11);
-    EXPECT_EQ(ht->m2, 12);
-    EXPECT_EQ(ht->v, 13);
-    EXPECT_EQ(ht->f, 2);
-    EXPECT_FALSE(ht->hashok);
+    probe.m = 11, probe.m2 = 12, probe.v = 13, probe.f = 2, probe.hashok = false;
+    EXPECT_FALSE(ht->hashRead(lowFor(20), 2, 0, -32000, 32000, 0, probe));  // other high word
+    EXPECT_FALSE(ht->hashRead(lowFor(21), 1, 0, -32000, 32000, 0, probe));  // other low word, same bucket
+    EXPECT_EQ(probe.m, 11);
+    EXPECT_EQ(probe.m2, 12);
+    EXPECT_EQ(probe.v, 13);
+    EXPECT_EQ(probe.f, 2);
+    EXPECT_FALSE(probe.hashok);
 }
 
 // Four other positions in one bucket; the store of a fifth picks its victim.
@@ -144,9 +146,9 @@ TEST_F(HashTableTest, FullBucketReplacesSmallestAgeThenWeakestBound) {
         ht->hashStore(newL, 555, WhiteMove, 77, 1, HashTable6::EXACT, 0, 30);
         EXPECT_EQ(ht->entry(base + c.victim)[HashTable6::KEY], 555) << c.what;
         EXPECT_EQ(ht->filled, 4) << c.what;
-        EXPECT_TRUE(ht->hashRead(newL, 555, 0, -32000, 32000, 0)) << c.what;
+        EXPECT_TRUE(ht->hashRead(newL, 555, 0, -32000, 32000, 0, probe)) << c.what;
         for (int32_t i = 0; i < 4; i++) {
-            EXPECT_EQ(ht->hashRead(lowFor(base + i), 100 + i, 0, -32000, 32000, 0), i != c.victim)
+            EXPECT_EQ(ht->hashRead(lowFor(base + i), 100 + i, 0, -32000, 32000, 0, probe), i != c.victim)
                 << c.what << " entry " << i;
         }
     }
@@ -183,25 +185,25 @@ TEST_F(HashTableTest, SamePositionIsOverwrittenInPlace) {
     EXPECT_EQ(ht->filled, 4);
     EXPECT_EQ(ht->entry(base + 3)[HashTable6::VALUE], 999);
     EXPECT_EQ(ht->entry(base + 1)[HashTable6::KEY], 101);
-    ASSERT_TRUE(ht->hashRead(lowFor(base + 3), 103, 9, 0, 0, 0));
-    EXPECT_EQ(ht->v, 999);
-    EXPECT_TRUE(ht->hashok);
+    ASSERT_TRUE(ht->hashRead(lowFor(base + 3), 103, 9, 0, 0, 0, probe));
+    EXPECT_EQ(probe.v, 999);
+    EXPECT_TRUE(probe.hashok);
 }
 
 TEST_F(HashTableTest, SideComesFromTheMoveAndSelectsTheMask) {
     const int32_t hashL = 0x0F0F0F0F, hashH = 31;
     ASSERT_NE(bucketOf(hashL, 0), bucketOf(hashL, 1));
     ht->hashStore(hashL, hashH, BlackMove, 5, 2, HashTable6::EXACT, 0, 1);
-    EXPECT_TRUE(ht->hashRead(hashL, hashH, 0, -32000, 32000, 1));
-    EXPECT_FALSE(ht->hashRead(hashL, hashH, 0, -32000, 32000, 0));
+    EXPECT_TRUE(ht->hashRead(hashL, hashH, 0, -32000, 32000, 1, probe));
+    EXPECT_FALSE(ht->hashRead(hashL, hashH, 0, -32000, 32000, 0, probe));
 
     // Masks that differ only inside a bucket: the other side's entry is found.
     ht->initHash();
     ht->BLACKHASH = ht->WHITEHASH ^ 2;
     ASSERT_EQ(bucketOf(hashL, 0), bucketOf(hashL, 1));
     ht->hashStore(hashL, hashH, WhiteMove, 6, 2, HashTable6::EXACT, 0, 1);
-    EXPECT_TRUE(ht->hashRead(hashL, hashH, 0, -32000, 32000, 1));
-    EXPECT_EQ(ht->v, 6);
+    EXPECT_TRUE(ht->hashRead(hashL, hashH, 0, -32000, 32000, 1, probe));
+    EXPECT_EQ(probe.v, 6);
 }
 
 TEST_F(HashTableTest, RepetitionMarkFindClear) {
@@ -237,12 +239,12 @@ TEST_F(HashTableTest, ClearRepetitionAllKeepsResultsInitHashDropsBoth) {
 
     ht->clearRepetitionAll();
     EXPECT_FALSE(ht->checkRepetition(0x777, 1));
-    ASSERT_TRUE(ht->hashRead(hashL, hashH, 4, 0, 0, 0));
-    EXPECT_EQ(ht->v, 123);
-    EXPECT_EQ(ht->m, WhiteMove);
+    ASSERT_TRUE(ht->hashRead(hashL, hashH, 4, 0, 0, 0, probe));
+    EXPECT_EQ(probe.v, 123);
+    EXPECT_EQ(probe.m, WhiteMove);
 
     ht->initHash();
-    EXPECT_FALSE(ht->hashRead(hashL, hashH, 0, -32000, 32000, 0));
+    EXPECT_FALSE(ht->hashRead(hashL, hashH, 0, -32000, 32000, 0, probe));
     EXPECT_FALSE(ht->checkRepetition(0x777, 1));
 }
 
@@ -407,3 +409,59 @@ TEST(TableMemory, BlocksAreZeroWritableAndLargeOnesAligned) {
 }
 
 }  // namespace
+
+// A table several threads search with: a store half done by another thread
+// (any one word of the entry still old) reads as a miss, and a whole one
+// hits as in a table of one thread.
+TEST_F(HashTableTest, SharedTableReadsAHalfWrittenEntryAsAMiss) {
+    const int32_t hashL = lowFor(8), hashH = 4711;
+    for (int word : {HashTable6::MOVE, HashTable6::VALUE, HashTable6::DEPTH, HashTable6::MOVE2, HashTable6::STATE}) {
+        for (bool shared : {true, false}) {
+            ht->setShared(shared);
+            ht->initHash();
+            ht->hashStore(hashL, hashH, WhiteMove, 77, 6, HashTable6::EXACT, 4242, 2);
+            ASSERT_TRUE(ht->hashRead(hashL, hashH, 6, 0, 0, 0, probe)) << "whole entry, shared " << shared;
+            EXPECT_EQ(probe.m, WhiteMove);
+            // The word as another store left it: only the check word tells.
+            ht->entry(8)[word] ^= 1 << 10;
+            EXPECT_EQ(ht->hashRead(hashL, hashH, 0, -32000, 32000, 0, probe), !shared)
+                << "word " << word << ", shared " << shared;
+        }
+    }
+    ht->setShared(false);
+}
+
+TEST_F(HashTableTest, SharedTableClearsInFullAndCountsNoFills) {
+    ht->setShared(true);
+    ht->initHash();
+    ht->hashStore(lowFor(3), 9, WhiteMove, 1, 1, HashTable6::EXACT, 0, 1);
+    EXPECT_EQ(ht->filled, 0);
+    EXPECT_EQ(ht->notedEntryCount(), 0);
+    EXPECT_TRUE(ht->clearsInFull());
+    ht->initHash();
+    for (int32_t i = 0; i < Entries * HashTable6::WORDS; i++) ASSERT_EQ(ht->words()[i], 0) << "word " << i;
+    ht->setShared(false);
+}
+
+// A large table is cleared by several threads, each its part: every word
+// of every part ends up 0, and the game's marks go with them.
+TEST(HashTableThreads, ParallelClearReachesEveryWord) {
+    constexpr int32_t Large = 1 << 21;  // 64 MiB: large enough to be split
+    HashTable6 t(Large, HashTable6::Quiet{});
+    t.WHITEHASH = 0x1234567;
+    t.BLACKHASH = 0x7654321;
+    std::mt19937 rng(5);
+    for (int i = 0; i < 4000; i++)
+        t.hashStore(static_cast<int32_t>(rng()), static_cast<int32_t>(rng()), WhiteMove, 5, 3, HashTable6::LOW, 0, 1);
+    t.entry(Large - 1)[HashTable6::MOVE2] = 1;  // the last word of the last part
+    t.checkRepetition(77, 0);
+    for (int32_t threads : {3, 7}) {
+        t.initHash(threads);
+        EXPECT_EQ(t.repetitionMarkCount(), 0);
+        const int32_t* w = t.words();
+        size_t nonzero = 0;
+        for (size_t i = 0; i < size_t{Large} * HashTable6::WORDS; i++) nonzero += w[i] != 0;
+        EXPECT_EQ(nonzero, 0u) << threads << " threads";
+        t.entry(12345)[HashTable6::KEY] = 1;
+    }
+}

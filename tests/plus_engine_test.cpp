@@ -3,29 +3,12 @@
 // ThreadSanitizer), and the state a refused command must leave alone.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
-#include "plus/ObrixPlus.h"
-#include "tests/board_fixture.h"
+#include "tests/plus_rig.h"
 
 namespace {
 
-// The engine's lines, read only once no search runs.
-struct Rig {
-    boardtest::OutputCapture out;
-    ObrixPlus engine{1};
-
-    void run(std::initializer_list<const char*> lines) {
-        for (const char* line : lines) engine.command(line);
-    }
-    std::string afterSearch() {
-        engine.waitForSearch();
-        return out.text();
-    }
-};
-
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+using plustest::pause;
+using plustest::Rig;
 
 int count(const std::string& text, const std::string& what) {
     int n = 0;

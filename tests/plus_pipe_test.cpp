@@ -96,7 +96,8 @@ TEST(PlusPipe, IdentifiesItselfAndAnnouncesItsOptions) {
         for (const std::string& l : lines) s += l + "\n";
         return s;
     }();
-    for (const char* option : {"option name Hash type spin default 128 min 1 max 32768",
+    for (const char* option : {"option name Threads type spin default 1 min 1 max 1024",
+                               "option name Hash type spin default 128 min 1 max 32768",
                                "option name Clear Hash type button", "option name Ponder type check default false",
                                "option name MultiPV type spin default 1 min 1 max ",
                                "option name Move Overhead type spin default "})
@@ -338,4 +339,27 @@ TEST(PlusPipe, ClockIsReadForTheSideToMove) {
     ASSERT_FALSE(e.bestmove(lines).empty());
     EXPECT_GT(took, 100);  // a 100 ms clock would have answered in a few ms
     EXPECT_LT(took, 30000);
+}
+
+// A game with helper threads as an interface plays it: every answer legal
+// in the position sent and every line in shape.
+TEST(PlusPipe, ThreadsPlayAGame) {
+    Engine e;
+    e.send("uci");
+    e.pipe.readUntilLine("uciok");
+    e.send("setoption name Threads value 4");
+    e.sync();
+    std::string moves;
+    for (int ply = 0; ply < 12; ply++) {
+        e.send("position startpos" + (moves.empty() ? std::string() : " moves" + moves));
+        const std::vector<std::string> lines = e.search("go wtime 2000 btime 2000 winc 20 binc 20");
+        expectProtocolShapes(lines);
+        const std::string move = e.bestmove(lines);
+        ASSERT_EQ(move.size() >= 4, true) << "ply " << ply;
+        moves += " " + move;
+        // The engine itself refuses an illegal move in the list.
+        e.send("position startpos moves" + moves);
+        const std::vector<std::string> refused = e.sync();
+        for (const std::string& l : refused) EXPECT_EQ(l.find("illegal move"), std::string::npos) << l;
+    }
 }

@@ -18,6 +18,8 @@ constexpr uint64_t Seed = 1122334455;
 
 class UciInterpreterTest : public ::testing::Test {
    protected:
+    // Where the probes of the tests put what they found.
+    HashTable6::Probe probe;
     void SetUp() override {
         platform::setOutput(&out);
         board = std::make_unique<Board13>(Seed);
@@ -141,7 +143,7 @@ TEST_F(UciInterpreterTest, PollDuringSearchAnswersAndReturns) {
     uci->run();
     EXPECT_EQ(out.str(), "readyok\nid name Obrix 4v18\nid author the Obrix developers\nuciok\n");
     EXPECT_EQ(board->hashLow, low);
-    EXPECT_TRUE(table->hashRead(low, high, 0, -32000, 32000, 0));  // no "ucinewgame"
+    EXPECT_TRUE(table->hashRead(low, high, 0, -32000, 32000, 0, probe));  // no "ucinewgame"
     EXPECT_EQ(game->MAXMOVES, 5);
     EXPECT_FALSE(game->ponder);
     EXPECT_EQ(game->turn, 8);

@@ -20,7 +20,8 @@
 //     name Hash" above 4 MiB is sent as 4. The default 128 MiB would cost
 //     every input its zeroed pages: "isready" makes the whole table
 //     resident, and even a short search touches a page of it with almost
-//     every store, some 50 ms an input under the sanitizers;
+//     every store, some 50 ms an input under the sanitizers; likewise a
+//     "setoption name Threads" above 4 is sent as 4;
 //   - a "bench" with a valid depth is sent as "bench 1" (the third and
 //     later of an input as "bench 0", which the engine refuses). Its
 //     result lines go to standard output by printf, past the checks, and
@@ -82,6 +83,7 @@ constexpr uint64_t Seed = 20240611;
 constexpr int64_t FirstNodes = 1500, LaterNodes = 150;
 constexpr int FullSearches = 4;
 constexpr int64_t HashCapMiB = 4;
+constexpr int64_t ThreadCap = 4;
 constexpr auto AnswerWait = std::chrono::seconds(10);
 constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
@@ -300,7 +302,7 @@ class Harness {
             length = line.size();
             goAccepted = true;  // unless a searchmoves move is refused
         }
-        if (c == "setoption") line = cappedHash(t, line, length);
+        if (c == "setoption") line = capped(t, line, length);
         // The engine reads the depth from the second token and ignores the rest.
         if (c == "bench" && (t.size() == 1 || validBenchDepth(t[1]))) {
             // Some 0.1 s each: the third and later are refused (depth 0),
@@ -389,14 +391,16 @@ class Harness {
         return parseInteger(s, d) && d >= 1 && d <= 64;
     }
 
-    std::string cappedHash(const std::vector<std::string>& t, const std::string& line, size_t length) {
+    // A Hash or Threads setting with its value capped.
+    std::string capped(const std::vector<std::string>& t, const std::string& line, size_t length) {
         if (length > ObrixPlus::MaxLine || t.size() < 3 || t[1] != "name") return line;
         const size_t valueAt = std::find(t.begin(), t.end(), "value") - t.begin();
         const std::string name = joined(t, 2, valueAt);
-        if (lower(name) != "hash" || valueAt >= t.size()) return line;
+        const int64_t cap = lower(name) == "hash" ? HashCapMiB : lower(name) == "threads" ? ThreadCap : 0;
+        if (cap == 0 || valueAt >= t.size()) return line;
         int64_t v = 0;
-        if (!parseInteger(joined(t, valueAt + 1, t.size()), v) || v <= HashCapMiB) return line;
-        return "setoption name " + name + " value " + std::to_string(HashCapMiB);
+        if (!parseInteger(joined(t, valueAt + 1, t.size()), v) || v <= cap) return line;
+        return "setoption name " + name + " value " + std::to_string(cap);
     }
 
     static void startPosition() {
@@ -506,6 +510,7 @@ class Harness {
 
     void optionLine(const std::string& l) {
         static const char* const known[] = {
+            "option name Threads type spin default 1 min 1 max 1024",
             "option name Hash type spin default 128 min 1 max 32768",
             "option name Clear Hash type button",
             "option name Ponder type check default false",
