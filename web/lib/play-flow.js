@@ -23,10 +23,9 @@ class PlayFlow {
     const start = fen ? rules.setUpFen(fen) : { fen: null, cleared: false };
     const players = color === 'w' ? { w: 'You', b: 'Obrix' } : { w: 'Obrix', b: 'You' };
     const game = new GameRecord({ startFen: start.fen, cleared: start.cleared, players, timeControl: { baseMs, incMs } });
-    // A game over at its first position needs no engine; any other is
-    // refused before it starts when no engine can be had.
+    // A game over at its first position needs no engine; any other waits
+    // in the queue, its clocks stopped, when no engine is free.
     const over = game.settle();
-    if (!over) await p.driver.ensure({ wait: false });
     await p.saved.leave();
     p.game = game;
     p.play = Play.start(color, baseMs, incMs);
@@ -38,9 +37,11 @@ class PlayFlow {
     return this.resume();
   }
 
-  // Goes on with the game: the user's clock runs, or the engine is asked.
-  resume() {
+  // Goes on with the game once it has an engine: the user's clock runs, or
+  // the engine is asked.
+  async resume() {
     const p = this.page;
+    await p.driver.ensure();
     if (p.position().turn() === p.play.user) return this.startClock();
     return this.engineMove();
   }
@@ -91,6 +92,7 @@ class PlayFlow {
     if (p.mode !== 'play') throw new Refused('Start a game or open the analysis first.');
     if (p.game.result) throw new Refused('The game is over.');
     if (p.driver.failed) throw new Refused('Restart the engine first.');
+    if (p.driver.waiting) throw new Refused('The game starts as soon as an engine is free: this page waits in the queue.');
     const chess = p.position();
     if (chess.turn() !== play.user) throw new Refused('Wait for the engine\'s move.');
     const played = rules.legalMove(chess, uci);
@@ -113,6 +115,17 @@ class PlayFlow {
     // Nothing is left to go on with: a failed engine is only off now.
     if (p.driver.failed) p.driver.setStatus('off', 'The engine has stopped; it starts again when the analysis needs it.');
     else p.sendState();
+    p.enqueue(() => this.handBack());
+  }
+
+  // A finished game needs no engine: it goes back to the pool (or leaves
+  // the queue), for the pages that wait for one.
+  async handBack() {
+    const p = this.page;
+    if (p.mode !== 'play' || !p.game.result || (p.review && p.review.running)) return;
+    const had = p.driver.engine || p.driver.waiting;
+    await p.driver.cancel();
+    await p.driver.end(had ? 'off' : null, 'The game is over and its engine went back to the pool; it starts again when the analysis needs it.');
   }
 
   resign() {

@@ -5,7 +5,7 @@
 import { Chess } from 'chess.js';
 import { BoardView } from './board-view.js';
 import { Connection, storeGameId } from './connection.js';
-import { clockText, moveLabel, numberedLine, positionAt, resultText, scoreText } from './format.js';
+import { clockText, lineAt, moveLabel, numberedLine, positionAt, resultText, scoreText } from './format.js';
 import { setUpKeys } from './keyboard.js';
 import { renderGraph, renderMoves } from './moves-view.js';
 import { renderGames, renderReview, setUpReview } from './review-view.js';
@@ -106,21 +106,26 @@ function onInfo(msg) {
   const fen = msg.fen || (state && state.fen);
   if (!state || fen !== state.fen || !linesTrue()) return;
   info = { ...msg, fen };
-  if (state.mode === 'analysis' && msg.ply > 0 && state.moves[msg.ply - 1]) state.moves[msg.ply - 1].eval = msg.score;
+  if (state.mode === 'analysis' && msg.main && msg.ply > 0 && state.moves[msg.ply - 1]) state.moves[msg.ply - 1].eval = msg.score;
   renderEngine(shownChess());
   renderGraph(state, shownPly());
 }
 
+// A game against the engine that goes on: the page shows nothing of the
+// engine's thinking, so that it cannot help the user.
+const secretGame = () => state.mode === 'play' && !state.result;
+
 const connected = () => connection.connected && !reconnecting;
 const browsing = () => state.mode !== 'analysis' && localView !== null && localView !== state.moves.length;
 const shownPly = () => (state.mode === 'analysis' ? state.view : (localView ?? state.moves.length));
+const shownPath = () => (state.mode === 'analysis' ? state.path : [shownPly()]);
 const shownChess = () => (browsing() ? positionAt(state.startFen, state.moves, localView) : new Chess(state.fen));
 const gameTurn = () => new Chess(state.fen).turn();
 
 function userCanMove() {
   if (!connected() || browsing() || resuming) return null;
   if (state.mode === 'analysis') return STOPPED.has(state.engine.status) ? null : gameTurn();
-  if (state.mode !== 'play' || state.result || STOPPED.has(state.engine.status)) return null;
+  if (state.mode !== 'play' || state.result || STOPPED.has(state.engine.status) || state.engine.status === 'waiting') return null;
   return gameTurn() === state.play.user ? gameTurn() : null;
 }
 
@@ -138,7 +143,7 @@ function render() {
   board.show({ chess, lastUci: last && last.uci, orientation, mover: userCanMove() });
   $('status').textContent = statusText(chess);
   renderViewing(ply);
-  renderMoves(state, ply, pick);
+  renderMoves(state, shownPath(), pick);
   renderGraph(state, ply);
   renderClocks();
   renderEngine(chess);
@@ -169,17 +174,20 @@ function statusText(chess) {
     if (state.mode === 'analysis') text = `Analysis of a finished game: ${text}`;
   } else if (state.mode === 'play') {
     if (STOPPED.has(e)) text = 'The engine has stopped: restart it to go on from this position.';
+    else if (e === 'waiting') text = queueText();
+    else if (e === 'starting') text = 'Starting the engine…';
     else if (gameTurn() === state.play.user) text = 'Your move.';
-    else if (e === 'waiting') text = 'Waiting for a free engine…';
     else if (e === 'off') text = 'No engine is running for this game: restart it to go on.';
     else text = 'Obrix is thinking…';
   } else if (state.mode === 'analysis') {
     text = `Analysis: ${COLOR[chess.turn()]} to move, after ${state.view} of ${state.moves.length} plies.`;
   } else {
-    text = e === 'waiting' ? 'Waiting for a free engine…' : 'Choose a colour and a clock, then start a game.';
+    text = e === 'waiting' ? queueText() : 'Choose a colour and a clock, then start a game.';
   }
   return text;
 }
+
+const queueText = () => `Waiting for a free engine: number ${state.engine.queue || 1} in the queue. The clocks are stopped.`;
 
 function renderViewing(ply) {
   const el = $('viewing');
@@ -197,19 +205,26 @@ function renderEngine(chess) {
   $('engine-status').textContent = text;
   $('restart').hidden = !engineNeeded();
 
-  const about = info && !browsing() && info.fen === chess.fen();
+  const secret = secretGame();
+  const about = !secret && info && !browsing() && info.fen === chess.fen();
   if (about) {
     const nps = info.nps ? ` · ${(info.nps / 1e6).toFixed(2)} Mn/s` : '';
     $('info-line').textContent = `Depth ${info.depth}/${info.seldepth} · ${scoreText(info.score)} (White's view)`
       + ` · ${info.nodes.toLocaleString('en')} nodes${nps}`;
     $('pv').textContent = numberedLine(info.fen, info.pv);
+  } else if (secret) {
+    $('info-line').textContent = e.status === 'thinking' ? 'Obrix is thinking…' : '';
+    $('pv').textContent = '';
   } else {
     $('info-line').textContent = state.analysisEnd && state.mode === 'analysis' && state.analysisEnd.ply === state.view ? e.message : '';
     $('pv').textContent = '';
   }
   board.arrow(about ? bestUci(info) : null);
   const stored = state.moves[shownPly() - 1];
-  board.evaluation(about ? info.score : (stored && stored.eval) || null);
+  board.evaluation(secret ? null : (about ? info.score : (stored && stored.eval) || null));
+  $('eval-bar').classList.toggle('off', secret || state.mode === 'idle');
+  $('thinking').hidden = state.mode === 'idle';
+  $('graph').hidden = secret || state.mode === 'idle';
 }
 
 function bestUci(line) {
@@ -250,16 +265,33 @@ function showPgn(pgn) {
 }
 
 // In analysis the server moves the board; during a game the user only looks
-// back, and the game goes on.
-function pick(ply) {
+// back, and the game goes on. `path` is [ply] on the main line, or a place
+// in a variation (see the protocol).
+function pick(path) {
   if (state.mode === 'analysis') {
-    if (ply !== state.view) send({ type: 'goto', ply });
+    if (path.join() !== state.path.join()) send({ type: 'goto', path });
   } else if (state.mode === 'play') {
-    localView = ply === state.moves.length ? null : ply;
+    localView = path[0] === state.moves.length ? null : path[0];
     render();
   }
 }
-const step = (delta) => state && state.mode !== 'idle' && pick(Math.max(0, Math.min(state.moves.length, shownPly() + delta)));
+
+// The arrow keys follow the line the position is in: Right goes on in it,
+// Left goes back in it and then along the line it branched from.
+function step(delta) {
+  if (!state || state.mode === 'idle') return;
+  const path = [...shownPath()];
+  const last = path.length - 1;
+  const length = lineAt(state.moves, path).length;
+  if (delta === -Infinity) return pick([0]);
+  if (delta === Infinity) path[last] = length;
+  else if (path[last] + delta >= 0) path[last] = Math.min(length, path[last] + delta);
+  else if (last > 0) {
+    path.length = last - 1;
+    path[last - 2] = Math.max(0, path[last - 2] - 1);
+  }
+  pick(path);
+}
 setUpKeys({ step, escape: () => board.cancelPromotion() });
 setUpReview(send);
 

@@ -48,6 +48,13 @@ export function moveLabel(startFen, ply, san) {
   return `${number}${slot % 2 === 0 ? '.' : '…'} ${san}`;
 }
 
+// The line (an array of moves) that the position at `path` is in.
+export function lineAt(moves, path) {
+  let line = moves;
+  for (let i = 0; i + 1 < path.length; i += 2) line = line[path[i]].variations[path[i + 1]];
+  return line;
+}
+
 // The position after the first `plies` moves of the game.
 export function positionAt(startFen, moves, plies) {
   const chess = new Chess(startFen || undefined);

@@ -47,7 +47,7 @@ export function renderGames(games) {
     const li = document.createElement('li');
     li.dataset.id = g.id;
     const when = g.date ? `${String(g.date).slice(0, 16).replace('T', ' ')} · ` : '';
-    li.append(`${when}${g.white} – ${g.black}, ${g.result}${g.reason ? ` (${g.reason})` : ''}, ${g.plies} plies`);
+    li.append(`${when}${g.white} – ${g.black}${g.event ? `, ${g.event}` : ''}, ${g.result}${g.reason ? ` (${g.reason})` : ''}, ${g.plies} plies`);
     for (const [action, label] of [['open', 'Analyse'], ['pgn', 'PGN']]) {
       li.append(Object.assign(document.createElement('button'), { textContent: label, className: action }));
       li.lastChild.dataset.id = g.id;

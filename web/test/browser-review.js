@@ -63,7 +63,7 @@ module.exports = (env) => {
       await page.waitForSelector('#mark-line', { visible: true });
       const label = `${(shown.ply + 1) / 2}. ${shown.san}??`;
       assert.strictEqual(await text(page, '#mark-line'), `${label} is ${shown.title}.`);
-      assert.match(shown.title, /^a blunder \(loses \d+\.\d\d\); better was \S+$/);
+      assert.match(shown.title, /^a blunder \(loses \d+\.\d\d pawns\); better was \S+$/);
     });
   });
 

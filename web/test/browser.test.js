@@ -18,4 +18,5 @@ describe('the page in chromium', { concurrency: 4, timeout: 280000 }, () => {
   require('./browser-analysis')(env);
   require('./browser-review')(env);
   require('./browser-resume')(env);
+  require('./browser-lines')(env);
 });

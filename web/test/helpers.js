@@ -122,7 +122,10 @@ const isState = (pred = () => true) => (m) => m.type === 'state' && pred(m);
 const tmpLog = () => path.join(scratch('log'), 'engine.log');
 const sentLines = (log) => fs.readFileSync(log, 'utf8').split('\n').filter((l) => / > /.test(l)).map((l) => l.split(' > ')[1]);
 
-module.exports = { startServer, connect, childPids, until, engineUnderTest, scratch, withPage, fakeEngine, isState, tmpLog, sentLines };
+// A PGN's text without its [%clk] and [%eval] commands, on one line.
+const flatPgn = (pgn) => pgn.replace(/ ?\[%[^\]]*\]/g, '').replace(/ ?\{\s*\}/g, '').replace(/\s+/g, ' ');
+
+module.exports = { flatPgn, startServer, connect, childPids, until, engineUnderTest, scratch, withPage, fakeEngine, isState, tmpLog, sentLines };
 
 // The user's move that plays worst, to end a game against the engine fast:
 // one that lets the opponent mate at once, else the one allowing it the most

@@ -7,7 +7,7 @@ const assert = require('node:assert');
 const fs = require('fs');
 const path = require('path');
 const { Chess } = require('chess.js');
-const { startServer, connect, childPids, until, withPage, fakeEngine, isState } = require('./helpers');
+const { flatPgn, startServer, connect, childPids, until, withPage, fakeEngine, isState } = require('./helpers');
 
 const savedGame = (data, id) => JSON.parse(fs.readFileSync(path.join(data, `${id}.json`), 'utf8'));
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -99,14 +99,14 @@ test('a server restart while the engine thinks: the engine is asked again, and t
     const opened = await page.next(isState((m) => m.id === id && m.mode === 'analysis'));
     assert.strictEqual(opened.view, 2);
     assert.strictEqual(opened.play, null);
-    // Another line on the analysis board is not saved over the game.
+    // Another line on the analysis board is a variation of the saved game.
     page.send({ type: 'goto', ply: 1 });
     await page.next(isState((m) => m.view === 1));
-    page.send({ type: 'move', uci: 'c7c5' });
-    const line = await page.next(isState((m) => m.view === 2 && m.moves[1].uci === 'c7c5'));
-    assert.strictEqual(line.id, null);
+    page.send({ type: 'move', uci: 'h7h5' });
+    const line = await page.next(isState((m) => m.view === 2 && m.path.length === 3));
+    assert.deepStrictEqual([line.id, line.moves.length, line.moves[1].variations[0][0].san], [id, 2, 'h5']);
     page.send({ type: 'export', id });
-    assert.doesNotMatch((await page.next((m) => m.type === 'pgn')).pgn, /c5/);
+    assert.match(flatPgn((await page.next((m) => m.type === 'pgn')).pgn), /1\. e4 1\.\.\. \S+ \(1\.\.\. h5\)/);
     page.ws.terminate();
   } finally {
     await again.stop();

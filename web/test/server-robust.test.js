@@ -73,7 +73,7 @@ test('after an engine fault the status stays true: no thinking, and no restart o
   }
 });
 
-test('with every engine taken a new game is refused before it starts, and a game that needs one waits for it', async () => {
+test('with every engine taken a new game waits in the queue, and a game that needs one waits for it', async () => {
   const server = await startServer(['--max-engines', '1', '--idle-timeout', '1'], fakeEngine());
   const [a, b, c] = [await connect(server.url), await connect(server.url), await connect(server.url)];
   try {
@@ -84,14 +84,14 @@ test('with every engine taken a new game is refused before it starts, and a game
     await b.next(isState((m) => m.play && m.play.running === 'w'));
 
     c.send({ type: 'new', color: 'w', base: 300, inc: 0 });
-    assert.match((await c.next((m) => m.type === 'error')).message, /already runs 1 engine, its limit/);
-    c.send({ type: 'state' });
-    assert.strictEqual((await c.next(isState())).mode, 'idle', 'no game was set up');
+    const queued = await c.next(isState((m) => m.engine.status === 'waiting'));
+    assert.deepStrictEqual([queued.mode, queued.engine.queue, queued.play.running], ['play', 1, null], 'c waits, its clocks stopped');
+    c.ws.terminate();
 
     a.send({ type: 'move', uci: 'e2e4' });
     const waiting = await a.next(isState((m) => m.moves.length === 1 && !['off', 'ready'].includes(m.engine.status)));
     assert.strictEqual(waiting.engine.status, 'waiting');
-    assert.match(waiting.engine.message, /waiting for another page/);
+    assert.match(waiting.engine.message, /in the queue/);
     assert.strictEqual(waiting.play.running, null);
     await b.close();
     const answered = await a.next(isState((m) => m.moves.length === 2 && m.play.running === 'w'), 10000, 'the answer once b left');

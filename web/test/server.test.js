@@ -176,10 +176,13 @@ test('engine processes: capped, ended on close, after idling and with the server
       await page.next(isState((m) => m.play && m.play.running === 'w'));
     }
     pages[2].send({ type: 'new', color: 'w', base: 300, inc: 0 });
-    assert.match((await pages[2].next((m) => m.type === 'error')).message, /already runs 2 engines, its limit/);
+    assert.strictEqual((await pages[2].next(isState((m) => m.engine.status === 'waiting'))).engine.queue, 1);
     assert.strictEqual(childPids(server.proc.pid).length, 2);
 
+    // The closed page's engine goes to the page that waited.
     await pages[0].close();
+    await pages[2].next(isState((m) => m.play && m.play.running === 'w'), 10000, 'the queued game');
+    pages[2].send({ type: 'resign' });
     assert.ok(await until(() => childPids(server.proc.pid).length === 1), 'the closed page\'s engine is gone');
     const idle = await pages[1].next(isState((m) => m.engine.status === 'off'), 10000, 'the idle end');
     assert.match(idle.engine.message, /without activity/);
