@@ -64,7 +64,9 @@ class GameRecord {
     this.headers = fields.headers || null; // an imported game's headers, all of them in order
     this.comment = fields.comment || null; // the comment before the first move
     this.imported = fields.imported || false;
-    this.user = fields.user || null; // the side the user played, in a game against the engine
+    // The side the user played in a game against the engine (named "You"
+    // in games saved before the side was kept).
+    this.user = fields.user || (this.imported ? null : ['w', 'b'].find((c) => this.players[c] === 'You') || null);
     this.line = 0; // bumped whenever the moves change, for the position cache
     this.cached = null;
   }

@@ -9,6 +9,21 @@ const { Refused, seconds } = require('./refused');
 const { Play } = require('./play');
 const { GameRecord } = require('./game-record');
 
+// A draw is agreed from move DRAW_FROM on, when the engine's evaluation with
+// its last move is within DRAW_MARGIN centipawns of 0 (a mate never is).
+const DRAW_FROM = 30;
+const DRAW_MARGIN = 30;
+
+function acceptsDraw(moveNumber, score) {
+  return moveNumber >= DRAW_FROM && !!score && score.cp !== undefined && Math.abs(score.cp) <= DRAW_MARGIN;
+}
+
+// The evaluation the engine gave with its last move in `game`, or null.
+function lastEval(game, engineSide) {
+  for (let i = game.moves.length - 1; i >= 0; i--) if (game.turnAt(i) === engineSide) return game.moves[i].eval || null;
+  return null;
+}
+
 class PlayFlow {
   // `page` is the session: its game, its Play, mode, driver and stored game.
   constructor(page) {
@@ -22,7 +37,7 @@ class PlayFlow {
     const incMs = seconds(inc, 0, 600, 'The increment');
     const start = fen ? rules.setUpFen(fen) : { fen: null, cleared: false };
     const players = color === 'w' ? { w: 'You', b: 'Obrix' } : { w: 'Obrix', b: 'You' };
-    const game = new GameRecord({ startFen: start.fen, cleared: start.cleared, players, timeControl: { baseMs, incMs } });
+    const game = new GameRecord({ startFen: start.fen, cleared: start.cleared, players, timeControl: { baseMs, incMs }, user: color });
     // A game over at its first position needs no engine; any other waits
     // in the queue, its clocks stopped, when no engine is free.
     const over = game.settle();
@@ -46,9 +61,13 @@ class PlayFlow {
     return this.engineMove();
   }
 
+  // The clock of the side to move runs once that side has made its first
+  // move: a first move costs no time, as on the popular boards.
   startClock() {
     const p = this.page;
-    p.play.run(p.position().turn(), (side) => p.enqueue(() => this.flag(side)));
+    const side = p.position().turn();
+    if (p.game.moves.length >= (p.game.turnAt(0) === side ? 1 : 2)) p.play.run(side, (s) => p.enqueue(() => this.flag(s)));
+    else this.pause();
     p.sendState();
   }
 
@@ -128,6 +147,26 @@ class PlayFlow {
     await p.driver.end(had ? 'off' : null, 'The game is over and its engine went back to the pool; it starts again when the analysis needs it.');
   }
 
+  // The same clock again with the colours reversed, from the same start.
+  rematch() {
+    const p = this.page;
+    if (p.mode !== 'play' || !p.game.result || !p.play) throw new Refused('A rematch is offered once a game against the engine is over.');
+    const { baseMs, incMs } = p.play.clocks;
+    return this.newGame({ color: p.play.user === 'w' ? 'b' : 'w', base: baseMs / 1000, inc: incMs / 1000,
+      fen: p.game.startFen || undefined });
+  }
+
+  // The engine takes a draw only late in the game and when its own last
+  // evaluation says the position is level (see acceptsDraw).
+  offerDraw() {
+    const p = this.page;
+    if (p.mode !== 'play' || p.game.result) throw new Refused('There is no game in progress to offer a draw in.');
+    if (p.driver.waiting || p.driver.failed) throw new Refused('The engine cannot answer a draw offer now.');
+    const accepted = acceptsDraw(p.position().moveNumber(), lastEval(p.game, p.play.user === 'w' ? 'b' : 'w'));
+    p.sendJson({ type: 'draw', accepted, message: accepted ? 'Obrix accepts the draw.' : 'Obrix declines the draw.' });
+    if (accepted) this.finish({ result: '1/2-1/2', reason: 'draw agreed' });
+  }
+
   resign() {
     const p = this.page;
     if (p.mode !== 'play' || p.game.result) throw new Refused('There is no game in progress to resign.');
@@ -145,4 +184,4 @@ class PlayFlow {
   }
 }
 
-module.exports = { PlayFlow };
+module.exports = { PlayFlow, acceptsDraw };

@@ -97,6 +97,8 @@ class Session {
       new: () => this.playFlow.newGame(msg),
       move: () => (this.mode === 'analysis' ? this.analysis.move(msg.uci) : this.playFlow.userMove(msg.uci)),
       resign: () => this.playFlow.resign(),
+      rematch: () => this.playFlow.rematch(),
+      draw: () => this.playFlow.offerDraw(),
       takeback: () => this.playFlow.takeback(),
       analysis: () => this.analysis.enter(),
       goto: () => this.analysis.goto(msg.ply, msg.path),
@@ -186,6 +188,8 @@ class Session {
   sendState() {
     this.saved.save();
     const play = this.play ? this.play.state() : null;
+    // The side the game waits for, whose clock may not run yet.
+    if (play) play.turn = this.mode === 'play' && !this.game.result ? this.position().turn() : null;
     const plies = this.mode === 'analysis' ? this.view : this.game.moves.length;
     const secret = this.mode === 'play' && !this.game.result;
     const r = this.review && this.review.running ? this.review.state() : (this.game.review && { ...this.game.review, running: false });

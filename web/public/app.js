@@ -48,6 +48,7 @@ const connection = new Connection({
     else if (msg.type === 'pgn') showPgn(msg.pgn);
     else if (msg.type === 'games') renderGames(msg.games || []);
     else if (msg.type === 'error') $('error').textContent = msg.message;
+    else if (msg.type === 'draw') Object.assign($('draw-answer'), { textContent: msg.message, hidden: false });
   },
 });
 
@@ -85,12 +86,16 @@ function takeState(msg) {
   if (!linesTrue() || (info && info.fen !== state.fen)) info = null;
   if (!prev || prev.moves.length !== state.moves.length || prev.mode !== state.mode || prev.id !== state.id) localView = null;
   // A game that comes back (a reload, a resume) is seen from the user's
-  // side, and the form shows its settings for the next game.
+  // side, and the form shows its settings for the next game; a saved game
+  // opens from the side the user played, an imported one from White's.
   if (state.play && (!prev || prev.id !== state.id)) {
     orientation = COLOR[state.play.user];
     $('color').value = state.play.user;
     if (state.play.base) $('base').value = String(state.play.base / 60000);
     if (state.play.inc !== undefined) $('inc').value = String(state.play.inc / 1000);
+    if (!state.result) $('fen').value = '';
+  } else if (state.mode === 'analysis' && prev && (prev.id !== state.id || prev.mode !== 'analysis' && !prev.play)) {
+    orientation = COLOR[state.user || 'w'];
   }
   if (prev && !prev.result && state.result && $('games-box').open) send({ type: 'games' });
   render();
@@ -158,6 +163,9 @@ function render() {
   $('engine-on').checked = state.analysisOn;
   const inGame = state.mode === 'play' && !state.result && online;
   $('resign').disabled = !inGame;
+  $('draw').disabled = !inGame || state.engine.status === 'waiting';
+  $('rematch').hidden = !(state.mode === 'play' && state.result && state.play);
+  if (!inGame) $('draw-answer').hidden = true;
   $('takeback').disabled = !inGame;
   document.body.dataset.mode = state.mode;
   document.body.dataset.result = state.result || '';
@@ -322,7 +330,15 @@ $('new-game').addEventListener('submit', (ev) => {
   send({ type: 'new', color, base: Number($('base').value) * 60, inc: Number($('inc').value), ...(fen ? { fen } : {}) });
 });
 const click = (id, fn) => $(id).addEventListener('click', () => { $('error').textContent = ''; fn(); });
-click('resign', () => send({ type: 'resign' }));
+click('resign', () => { if (window.confirm('Resign this game?')) send({ type: 'resign' }); });
+click('draw', () => send({ type: 'draw' }));
+click('rematch', () => send({ type: 'rematch' }));
+$('presets').addEventListener('click', (ev) => {
+  const { base, inc } = ev.target.dataset;
+  if (base === undefined) return;
+  $('base').value = base;
+  $('inc').value = inc;
+});
 click('takeback', () => send({ type: 'takeback' }));
 click('flip', () => { orientation = orientation === 'white' ? 'black' : 'white'; if (state) render(); });
 click('analysis', () => send({ type: 'analysis' }));

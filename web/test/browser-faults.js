@@ -145,6 +145,11 @@ module.exports = (env) => {
       await newGame(page, { color: 'w', minutes: 5 });
       await statusIs(page, 'Your move.');
       assert.deepStrictEqual(await clocks(), [true, true], 'both clocks in a game');
+      // The user's clock runs from the second move on.
+      assert.deepStrictEqual(await page.$$eval('.clock.running', (els) => els.map((e) => e.id)), []);
+      await play(page, new Chess(), { from: 'e2', to: 'e4' });
+      await page.waitForFunction(() => document.querySelectorAll('#moves .san').length === 2, { timeout: 30000 });
+      await statusIs(page, 'Your move.');
       assert.deepStrictEqual(await page.$$eval('.clock.running', (els) => els.map((e) => e.id)), ['clock-bottom']);
       await page.click('#analysis');
       await page.waitForFunction(() => document.body.dataset.mode === 'analysis');

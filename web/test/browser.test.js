@@ -19,4 +19,5 @@ describe('the page in chromium', { concurrency: 4, timeout: 280000 }, () => {
   require('./browser-review')(env);
   require('./browser-resume')(env);
   require('./browser-lines')(env);
+  require('./browser-flow')(env);
 });

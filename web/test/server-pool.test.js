@@ -5,14 +5,14 @@
 
 const test = require('node:test');
 const assert = require('node:assert');
-const { startServer, connect, childPids, until, fakeEngine, isState } = require('./helpers');
+const { startServer, connect, childPids, until, fakeEngine, isState, toMove } = require('./helpers');
 
 const engines = (server) => childPids(server.proc.pid).length;
 
 test('engines go back to the pool when a game ends and queued games start in turn', async () => {
   const server = await startServer(['--max-engines', '1'], fakeEngine());
   const [a, b, c, d] = await Promise.all([1, 2, 3, 4].map(() => connect(server.url)));
-  const playing = isState((m) => m.mode === 'play' && m.play.running === 'w' && m.engine.status === 'ready');
+  const playing = toMove('w');
   try {
     a.send({ type: 'new', color: 'w', base: 300, inc: 0 });
     await a.next(playing);
