@@ -50,7 +50,7 @@ class Analysis {
   ended(s, move) {
     const best = move ? rules.pvSan(s.chess, [move])[0] : null;
     this.page.analysisEnd = { ply: s.ply, best, score: s.lastScore };
-    const mate = s.lastScore && s.lastScore.mate !== undefined ? `found mate (${s.lastScore.mate > 0 ? 'White' : 'Black'} mates in ${Math.abs(s.lastScore.mate)})` : 'reached its full depth';
+    const mate = s.lastScore && s.lastScore.mate !== undefined ? `found mate in ${Math.abs(s.lastScore.mate)} for ${s.lastScore.mate > 0 ? 'White' : 'Black'}` : 'reached its full depth';
     this.page.driver.setStatus('ready', `The engine ${mate} and ended its analysis by itself; best move ${best || 'none'}.`);
   }
 

@@ -65,8 +65,8 @@ class GameRecord {
     this.comment = fields.comment || null; // the comment before the first move
     this.imported = fields.imported || false;
     // The side the user played in a game against the engine (named "You"
-    // in games saved before the side was kept).
-    this.user = fields.user || (this.imported ? null : ['w', 'b'].find((c) => this.players[c] === 'You') || null);
+    // or "Player" in games saved before the side was kept).
+    this.user = fields.user || (this.imported ? null : ['w', 'b'].find((c) => this.players[c] === 'You' || this.players[c] === 'Player') || null);
     this.line = 0; // bumped whenever the moves change, for the position cache
     this.cached = null;
   }

@@ -36,7 +36,7 @@ class PlayFlow {
     const baseMs = seconds(base, 1, 10800, 'The base time');
     const incMs = seconds(inc, 0, 600, 'The increment');
     const start = fen ? rules.setUpFen(fen) : { fen: null, cleared: false };
-    const players = color === 'w' ? { w: 'You', b: 'Obrix' } : { w: 'Obrix', b: 'You' };
+    const players = color === 'w' ? { w: 'Player', b: 'Obrix' } : { w: 'Obrix', b: 'Player' };
     const game = new GameRecord({ startFen: start.fen, cleared: start.cleared, players, timeControl: { baseMs, incMs }, user: color });
     // A game over at its first position needs no engine; any other waits
     // in the queue, its clocks stopped, when no engine is free.
@@ -56,7 +56,9 @@ class PlayFlow {
   // the engine is asked.
   async resume() {
     const p = this.page;
-    await p.driver.ensure();
+    const engine = await p.driver.ensure();
+    // The game names the engine as it names itself.
+    if (p.game.moves.length === 0 && engine.name) p.game.players[p.play.user === 'w' ? 'b' : 'w'] = engine.name;
     if (p.position().turn() === p.play.user) return this.startClock();
     return this.engineMove();
   }

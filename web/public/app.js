@@ -5,7 +5,7 @@
 import { Chess } from 'chess.js';
 import { BoardView } from './board-view.js';
 import { Connection, storeGameId } from './connection.js';
-import { clockText, lineAt, moveLabel, numberedLine, positionAt, resultText, scoreText } from './format.js';
+import { clockText, lineAt, lineMove, moveLabel, movesText, numberedLine, positionAt, resultText, scoreText } from './format.js';
 import { setUpKeys } from './keyboard.js';
 import { renderGraph, renderMoves } from './moves-view.js';
 import { renderGames, renderReview, setUpReview } from './review-view.js';
@@ -98,6 +98,7 @@ function takeState(msg) {
     orientation = COLOR[state.user || 'w'];
   }
   if (prev && !prev.result && state.result && $('games-box').open) send({ type: 'games' });
+  if (prev && prev.id === state.id && state.moves.length > prev.moves.length) moveSound();
   render();
 }
 
@@ -188,7 +189,9 @@ function statusText(chess) {
     else if (e === 'off') text = 'No engine is running for this game: restart it to go on.';
     else text = 'Obrix is thinking…';
   } else if (state.mode === 'analysis') {
-    text = `Analysis: ${COLOR[chess.turn()]} to move, after ${state.view} of ${state.moves.length} plies.`;
+    const ply = state.view;
+    const where = ply === 0 ? 'at the start' : `after ${moveLabel(state.startFen, ply, lineMove(state.moves, state.path).san)}`;
+    text = `Analysis: ${COLOR[chess.turn()]} to move, ${where}; the game has ${movesText(state.moves.length)}.`;
   } else {
     text = e === 'waiting' ? queueText() : 'Choose a colour and a clock, then start a game.';
   }
@@ -232,7 +235,7 @@ function renderEngine(chess) {
   board.evaluation(secret ? null : (about ? info.score : (stored && stored.eval) || null));
   $('eval-bar').classList.toggle('off', secret || state.mode === 'idle');
   $('thinking').hidden = state.mode === 'idle';
-  $('graph').hidden = secret || state.mode === 'idle';
+  $('graph').toggleAttribute('hidden', secret || state.mode === 'idle'); // an svg has no hidden property
 }
 
 function bestUci(line) {
@@ -265,6 +268,30 @@ function renderClocks() {
   });
 }
 setInterval(() => state && renderClocks(), 100);
+
+// A short click for each new move, when the user has asked for sounds.
+const SOUND_KEY = 'obrix.sound';
+let audio = null;
+function moveSound() {
+  const box = $('sound');
+  if (!box.checked) return;
+  box.dataset.played = String(Number(box.dataset.played || 0) + 1);
+  try {
+    audio ||= new AudioContext();
+    const tone = audio.createOscillator();
+    const gain = audio.createGain();
+    tone.frequency.value = 520;
+    gain.gain.setValueAtTime(0.15, audio.currentTime);
+    gain.gain.exponentialRampToValueAtTime(0.001, audio.currentTime + 0.08);
+    tone.connect(gain).connect(audio.destination);
+    tone.start();
+    tone.stop(audio.currentTime + 0.08);
+  } catch { /* no audio here: the move stays silent */ }
+}
+try { $('sound').checked = localStorage.getItem(SOUND_KEY) === 'on'; } catch { /* off */ }
+$('sound').addEventListener('change', () => {
+  try { localStorage.setItem(SOUND_KEY, $('sound').checked ? 'on' : 'off'); } catch { /* for this page only */ }
+});
 
 function showPgn(pgn) {
   $('pgn').value = pgn;

@@ -92,7 +92,7 @@ module.exports = (env) => {
           await c.act(page);
           await new Promise((r) => setTimeout(r, 500));
           const shown = await page.evaluate(() => ({ lines: window.linesSeen, arrows: document.querySelectorAll('svg.cg-shapes line').length,
-            bar: document.getElementById('eval-text').textContent, graph: !document.getElementById('graph').hidden
+            bar: document.getElementById('eval-text').textContent, graph: !document.getElementById('graph').hasAttribute('hidden')
               && document.querySelectorAll('#graph circle').length > 0 }));
           const over = await page.evaluate(() => document.body.dataset.result !== '');
           assert.deepStrictEqual(shown, { lines: [], arrows: 0, bar: '', graph: over && shown.graph }, `shown after ${c.what}`);

@@ -89,4 +89,46 @@ module.exports = (env) => {
       assert.ok(await page.$eval('#moves', (el) => el.scrollTop > 0), 'the list scrolled to the move');
     });
   });
+
+  test('the page\'s words and looks: moves not plies, pawns, mates, the names, a board that grows, piece images', { timeout: 90000 }, async () => {
+    await withPage(env.browser, { viewport: { width: 1280, height: 900 } }, async (page) => {
+      // Before a game: no empty white boxes.
+      await page.waitForFunction(() => document.body.dataset.mode === 'idle');
+      for (const s of ['#thinking', '#graph', '#moves']) assert.ok(!(await visible(page, s)), `${s} is hidden before a game`);
+      assert.strictEqual(await page.$eval('#sound', (el) => el.checked), false, 'move sounds are off by default');
+      const width = await page.$eval('cg-board', (el) => el.getBoundingClientRect().width);
+      assert.ok(width > 600, `the board grows with the window: ${width} px at 1280`);
+      const right = await page.$eval('.panel', (el) => el.getBoundingClientRect().right);
+      assert.ok(right <= 1280, 'the panel still fits beside it');
+      const coord = await page.$eval('.cg-wrap coords coord', (el) => parseFloat(getComputedStyle(el).fontSize));
+      assert.ok(coord >= 11, `coordinates of ${coord} px`);
+
+      // A promotion for Black, from a FEN that the form then forgets.
+      await page.$eval('#sound', (el) => el.click());
+      await newGame(page, { color: 'b', minutes: 5, fen: '4k3/8/8/8/8/8/p7/4K3 w - - 0 1' });
+      await page.waitForFunction(() => document.querySelectorAll('#moves .san').length === 1, { timeout: 30000 });
+      assert.strictEqual(await page.$eval('#fen', (el) => el.value), '', 'From FEN is cleared once the game starts');
+      assert.ok(await page.$eval('#sound', (el) => Number(el.dataset.played) >= 1), 'a sound for the engine\'s move');
+      const chess = new Chess(await page.$eval('#fen-now', (el) => el.value));
+      await play(page, chess, { from: 'a2', to: 'a1' });
+      await page.waitForSelector('#promotion', { visible: true });
+      const pieces = await page.$$eval('#promotion piece', (els) => els.map((el) => [el.className, getComputedStyle(el).backgroundImage.slice(0, 14)]));
+      assert.deepStrictEqual(pieces, ['black queen', 'black rook', 'black bishop', 'black knight'].map((c) => [c, 'url("data:imag']));
+      await page.click('#promotion [data-piece="q"]');
+      await page.waitForFunction(() => document.querySelectorAll('#moves .san').length >= 2);
+      page.refuseDialogs = false;
+      await press(page, '#resign');
+      await page.waitForFunction(() => document.body.dataset.result === '1-0');
+      await press(page, '#export');
+      await page.waitForFunction(() => document.getElementById('pgn').value !== '');
+      const pgn = await page.$eval('#pgn', (el) => el.value);
+      assert.match(pgn, /\[White "Obrix [^"]+"\]\n\[Black "Player"\]/);
+
+      // A mate the engine finds, on the analysis board.
+      await importText(page, '6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1');
+      await page.waitForFunction(() => /mate in 1 for White/.test(document.getElementById('info-line').textContent
+        + document.getElementById('engine-status').textContent), { timeout: 30000 });
+      assert.match(await text(page, '#status'), /^Analysis: white to move, at the start; the game has 0 moves\.$/);
+    });
+  });
 };

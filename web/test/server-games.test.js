@@ -89,8 +89,9 @@ test('a server restart while the engine thinks: the engine is asked again, and t
 
     page.send({ type: 'games' });
     const { games } = await page.next((m) => m.type === 'games');
-    assert.deepStrictEqual(games.map((g) => [g.id, g.white, g.black, g.result, g.reason, g.plies]),
-      [[id, 'You', 'Obrix', '0-1', 'White resigned', 2]]);
+    // The engine is named as it names itself ("id name").
+    assert.deepStrictEqual(games.map((g) => [g.id, g.white, g.black.split(' ')[0], g.result, g.reason, g.plies]),
+      [[id, 'Player', 'Obrix', '0-1', 'White resigned', 2]]);
     page.send({ type: 'import', text: '4k3/8/8/8/8/8/8/4KQ2 w - - 0 1' });
     await page.next(isState((m) => m.startFen && m.id === null));
     page.send({ type: 'export', id });
@@ -172,7 +173,7 @@ test('export then import gives back what the board wrote: players, time control,
     headers.loadPgn(pgn);
     assert.deepStrictEqual(
       ['White', 'Black', 'TimeControl', 'Termination', 'Result'].map((h) => headers.getHeaders()[h]),
-      ['Obrix', 'You', '90+3', 'Black resigned', '1-0'],
+      ['Fake', 'Player', '90+3', 'Black resigned', '1-0'],
     );
     assert.match(pgn, /\{\[%clk 0:01:3\d\] \[%eval 0\.00\]\}/);
     page.send({ type: 'import', text: pgn });

@@ -88,7 +88,7 @@ test('a mate found in analysis ends the search by itself and no stop follows', a
     const st = await page.next(isState((m) => m.analysisEnd), 60000, 'the end of the analysis');
     assert.strictEqual(st.analysisEnd.best, 'Rd8#');
     assert.deepStrictEqual(st.analysisEnd.score, { mate: 1 });
-    assert.match(st.engine.message, /White mates in 1/);
+    assert.match(st.engine.message, /mate in 1 for White/);
     page.send({ type: 'import', text: '6k1/5ppp/8/8/8/8/5PPP/3R2K1 b - - 0 1' });
     await page.next(isState((m) => m.engine.status === 'analysing' && m.fen.includes(' b ')));
     const sent = sentLines(log);
