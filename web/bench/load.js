@@ -4,7 +4,7 @@
 // side), plays MOVES moves of its own at random, resigns and starts again,
 // and asks for the state every two seconds. Prints how many pages got a
 // game, the games played, the waits in the queue for an engine and the
-// latency of the state replies.
+// latency of the state replies. A refused new game is asked for again.
 // Usage: node bench/load.js ENGINE [PAGES=30] [ENGINES=4] [SECONDS=120] [MOVES=4]
 'use strict';
 
@@ -33,6 +33,8 @@ async function page(url, index, moves, until, stats) {
   const poll = setInterval(() => { if (asked === null) { asked = Date.now(); socket.send({ type: 'state' }); } }, 2000);
   socket.ws.on('message', (data) => {
     const m = JSON.parse(data);
+    // A server that refuses a new game outright is asked again a second later.
+    if (m.type === 'error' && newAt !== null && /limit/.test(m.message)) setTimeout(start, 1000);
     if (m.type !== 'state') return;
     if (asked !== null) { me.latency.push(Date.now() - asked); asked = null; }
     if (Date.now() > until || m.mode !== 'play' || !m.play) return;
@@ -43,7 +45,8 @@ async function page(url, index, moves, until, stats) {
       me.games++;
       newAt = null;
     }
-    if (newAt !== null || m.play.turn !== m.play.user || m.engine.status !== 'ready') return;
+    const turn = m.play.turn || new Chess(m.fen).turn();
+    if (newAt !== null || turn !== m.play.user || m.engine.status !== 'ready') return;
     if (mine >= moves) {
       socket.send({ type: 'resign' });
       color = color === 'w' ? 'b' : 'w';

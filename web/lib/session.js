@@ -135,6 +135,7 @@ class Session {
 
   // Goes on with whatever the game waits for.
   resumeEngine() {
+    if (this.review && this.review.running && !this.driver.search) return this.review.step();
     if (this.mode === 'play' && !this.game.result) return this.playFlow.resume();
     if (this.mode === 'analysis') return this.analysis.analyse();
     return this.sendState();

@@ -94,7 +94,7 @@ function takeState(msg) {
     if (state.play.base) $('base').value = String(state.play.base / 60000);
     if (state.play.inc !== undefined) $('inc').value = String(state.play.inc / 1000);
     if (!state.result) $('fen').value = '';
-  } else if (state.mode === 'analysis' && prev && (prev.id !== state.id || prev.mode !== 'analysis' && !prev.play)) {
+  } else if (state.mode === 'analysis' && (!prev || prev.id !== state.id || (prev.mode !== 'analysis' && !prev.play))) {
     orientation = COLOR[state.user || 'w'];
   }
   if (prev && !prev.result && state.result && $('games-box').open) send({ type: 'games' });

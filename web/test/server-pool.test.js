@@ -53,3 +53,23 @@ test('engines go back to the pool when a game ends and queued games start in tur
     await server.stop();
   }
 });
+
+test('a review with no free engine waits in the queue and runs once one is free', async () => {
+  const server = await startServer(['--max-engines', '1'], fakeEngine());
+  const [a, b] = await Promise.all([1, 2].map(() => connect(server.url)));
+  try {
+    a.send({ type: 'new', color: 'w', base: 300, inc: 0 });
+    await a.next(toMove('w'));
+    b.send({ type: 'import', text: '1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7# 1-0' });
+    await b.next(isState((m) => m.result === '1-0'));
+    b.send({ type: 'review', seconds: 0.1 });
+    const queued = await b.next(isState((m) => m.review && m.review.running && m.engine.status === 'waiting'));
+    assert.deepStrictEqual([queued.review.done, queued.engine.queue], [0, 1]);
+    a.send({ type: 'resign' });
+    const done = await b.next(isState((m) => m.review && !m.review.running), 30000, 'the review once a resigned');
+    assert.strictEqual(done.review.done, 8);
+  } finally {
+    for (const p of [a, b]) p.ws.terminate();
+    await server.stop();
+  }
+});
