@@ -231,7 +231,8 @@ function renderEngine(chess) {
     $('pv').textContent = '';
   }
   board.arrow(about ? bestUci(info) : null);
-  const stored = state.moves[shownPly() - 1];
+  // The evaluation kept with the move that led here, in a variation too.
+  const stored = state.mode === 'analysis' ? lineMove(state.moves, state.path) : state.moves[shownPly() - 1];
   board.evaluation(secret ? null : (about ? info.score : (stored && stored.eval) || null));
   $('eval-bar').classList.toggle('off', secret || state.mode === 'idle');
   $('thinking').hidden = state.mode === 'idle';
