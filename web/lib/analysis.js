@@ -29,13 +29,19 @@ class Analysis {
     await p.driver.cancel();
     p.analysisEnd = null;
     if (p.driver.failed) return p.sendState(); // waits for a restart
-    const chess = p.position(p.view);
-    if (p.mode !== 'analysis' || !p.analysisOn || rules.outcome(chess)) {
+    // With the engine off, its process goes back for other pages.
+    if (p.mode === 'analysis' && !p.analysisOn) {
+      await p.driver.end('off', 'Engine analysis is off.');
+      return p.sendState();
+    }
+    const chess = p.game.positionAt(p.path);
+    if (p.mode !== 'analysis' || rules.outcome(chess)) {
       if (p.driver.engine) p.driver.status = 'ready';
       return p.sendState();
     }
-    await p.driver.start('analysis', chess, p.view, p.game.startFen,
-      p.game.moves.slice(0, p.view).map((m) => m.uci), 'infinite');
+    const { moves } = p.game.walk(p.path);
+    const s = await p.driver.start('analysis', chess, p.view, p.game.startFen, moves.map((m) => m.uci), 'infinite');
+    s.move = moves[moves.length - 1] || null; // the move whose evaluation the search gives
     return p.sendState();
   }
 
@@ -44,7 +50,7 @@ class Analysis {
   ended(s, move) {
     const best = move ? rules.pvSan(s.chess, [move])[0] : null;
     this.page.analysisEnd = { ply: s.ply, best, score: s.lastScore };
-    const mate = s.lastScore && s.lastScore.mate !== undefined ? `found mate (${s.lastScore.mate > 0 ? 'White' : 'Black'} mates in ${Math.abs(s.lastScore.mate)})` : 'reached its full depth';
+    const mate = s.lastScore && s.lastScore.mate !== undefined ? `found mate in ${Math.abs(s.lastScore.mate)} for ${s.lastScore.mate > 0 ? 'White' : 'Black'}` : 'reached its full depth';
     this.page.driver.setStatus('ready', `The engine ${mate} and ended its analysis by itself; best move ${best || 'none'}.`);
   }
 
@@ -52,35 +58,38 @@ class Analysis {
     if (this.page.mode !== 'analysis') throw new Refused('Open the analysis first.');
   }
 
-  async goto(ply) {
+  // To ply `ply` of the main line, or to `path` (see GameRecord.walk).
+  async goto(ply, path) {
     this.require();
-    if (!Number.isInteger(ply) || ply < 0 || ply > this.page.game.moves.length) throw new Refused('No such move in this game.');
-    this.page.view = ply;
+    const to = path === undefined ? [ply] : path;
+    if (!this.page.game.walk(to)) throw new Refused('No such move in this game.');
+    this.page.path = [...to];
     return this.analyse();
   }
 
-  // A move on the analysis board follows the game when it is the game's
-  // next move and otherwise replaces the rest of the line. The saved game
-  // stays as it was: the new line is a game of its own, not kept.
+  // A move on the analysis board follows the line on view when it is that
+  // line's next move, goes on at the end of a line, and otherwise starts a
+  // variation (or follows one that starts with it): the game, its other
+  // lines and its review marks stay, and all of it is kept with the game.
   async move(uci) {
     this.require();
     const p = this.page;
-    const played = rules.legalMove(p.position(p.view), uci);
+    const played = rules.legalMove(p.game.positionAt(p.path), uci);
     // The search is marked cancelled at once, so none of its reports land
     // on the new line; the move is kept even if the engine fails to stop.
     const stopped = p.driver.cancel();
-    const moves = p.game.moves;
-    if (!moves[p.view] || moves[p.view].uci !== played.lan) {
-      p.saved.release();
-      p.stored = false;
-      p.game.id = null;
-      p.game.truncate(p.view);
-      p.game.push({ uci: played.lan, san: played.san });
-      p.game.reopen();
-      p.game.review = null;
-      p.game.settle();
+    const { line, at } = p.game.walk(p.path);
+    const move = { uci: played.lan, san: played.san };
+    const last = p.path.length - 1;
+    if (line[at] && line[at].uci === played.lan) p.path = [...p.path.slice(0, last), at + 1];
+    else if (line[at]) p.path = p.game.branch(p.path, move);
+    else {
+      if (line === p.game.moves && p.game.result === '*') p.game.reopen();
+      line.push(move);
+      p.game.line++;
+      p.path = [...p.path.slice(0, last), at + 1];
+      if (line === p.game.moves) p.game.settle();
     }
-    p.view++;
     await stopped;
     return this.analyse();
   }
@@ -99,6 +108,7 @@ class Analysis {
     p.play = null;
     p.mode = 'analysis';
     p.view = game.moves.length;
+    if (game.imported) p.saved.keep(); // a PGN is kept in the saved games
     if (p.driver.failed) p.driver.status = 'off'; // a new position starts a new engine
     return this.analyse();
   }

@@ -10,18 +10,31 @@ const { Refused } = require('./refused');
 
 const plural = (n, one, many) => `${n} ${n === 1 ? one : many}`;
 
-// Counts the engine processes of all pages against the cap. The pages that
-// wait for a free engine are all called when one is given back: the first
-// to ask takes it, the others wait again.
+// Counts the engine processes of all pages against the cap, and keeps the
+// pages that wait for one in a queue: an engine given back goes straight to
+// the first in the queue (its slot is reserved for it), and the others are
+// told their new place.
 class EnginePool {
-  constructor(max) { this.max = max; this.count = 0; this.waiting = []; }
+  constructor(max) { this.max = max; this.count = 0; this.queue = []; }
   take() { if (this.count >= this.max) return false; this.count++; return true; }
   give() {
-    this.count--;
-    for (const next of this.waiting.splice(0)) next();
+    const next = this.queue.shift();
+    if (!next) { this.count--; return; }
+    next.granted();
+    this.moved();
   }
-  wait(fn) { if (!this.waiting.includes(fn)) this.waiting.push(fn); }
-  forget(fn) { this.waiting = this.waiting.filter((w) => w !== fn); }
+  // The place in the queue of `ticket` (1 is next), queued if it was not.
+  wait(ticket) {
+    if (!this.queue.includes(ticket)) this.queue.push(ticket);
+    return this.place(ticket);
+  }
+  place(ticket) { return this.queue.indexOf(ticket) + 1; }
+  forget(ticket) {
+    const before = this.queue.length;
+    this.queue = this.queue.filter((t) => t !== ticket);
+    if (this.queue.length !== before) this.moved();
+  }
+  moved() { for (const t of this.queue) t.moved(); }
 }
 
 // No engine is free: the request waits for one, which the page is shown.
@@ -40,7 +53,27 @@ class EngineDriver extends EventEmitter {
     this.status = 'off';
     this.message = '';
     this.search = null;
-    this.onFree = () => this.emit('free');
+    this.reserved = false; // an engine given back to this page from the queue
+    this.ticket = {
+      granted: () => { this.reserved = true; this.emit('free'); },
+      moved: () => { if (this.waiting) this.setStatus('waiting', this.queueMessage()); },
+    };
+  }
+
+  // The place in the queue for a free engine, or null when not waiting.
+  get queuePlace() { return this.pool.place(this.ticket) || null; }
+
+  queueMessage() {
+    const n = this.pool.place(this.ticket);
+    return `All ${plural(this.pool.max, 'engine', 'engines')} of the server are in use: this page is number ${n} `
+      + 'in the queue and goes on by itself as soon as one is free. Nothing runs meanwhile, the clocks included.';
+  }
+
+  // A reserved engine that was not needed after all goes to the next page.
+  unreserve() {
+    if (!this.reserved || this.engine) return;
+    this.reserved = false;
+    this.pool.give();
   }
 
   setStatus(status, message = '') {
@@ -55,22 +88,17 @@ class EngineDriver extends EventEmitter {
   get waiting() { return this.status === 'waiting'; }
 
   // The running engine, started when there is none. When every engine is
-  // taken, `wait` makes the request wait for one (status 'waiting', and
-  // 'free' once one is given back); otherwise it is refused.
-  async ensure({ wait = true } = {}) {
+  // taken the request waits in the queue (status 'waiting', and 'free'
+  // once an engine is reserved for this page).
+  async ensure() {
     if (this.engine) return this.engine;
-    if (!this.pool.take()) {
-      const limit = `The server already runs ${plural(this.pool.max, 'engine', 'engines')}, its limit`;
-      if (!wait) {
-        this.setStatus(this.failed ? this.status : 'off', `${limit}: close another page of the board `
-          + '(or start the server with a higher --max-engines) and try again.');
-        throw new Refused(this.message);
-      }
-      this.pool.wait(this.onFree);
-      this.setStatus('waiting', `${limit}: waiting for another page to free one. Nothing runs meanwhile, the clocks included.`);
+    if (this.reserved) this.reserved = false;
+    else if (!this.pool.take()) {
+      this.pool.wait(this.ticket);
+      this.setStatus('waiting', this.queueMessage());
       throw new Waiting(this.message);
     }
-    this.pool.forget(this.onFree);
+    this.pool.forget(this.ticket);
     const engine = new Engine(this.opts.enginePath, { startupMs: this.opts.startupMs });
     this.engine = engine;
     engine.on('gone', () => this.pool.give());
@@ -203,7 +231,8 @@ class EngineDriver extends EventEmitter {
   // Ends the process (idle, or the page is gone); it starts again when it
   // is needed.
   async end(status = 'off', message = '') {
-    this.pool.forget(this.onFree);
+    this.pool.forget(this.ticket);
+    this.unreserve();
     const engine = this.engine;
     this.engine = null;
     this.endSearch();

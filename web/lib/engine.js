@@ -51,6 +51,7 @@ class Engine extends EventEmitter {
     this.alive = false;
     this.lastLines = [];
     this.waiters = [];
+    this.name = null; // from its "id name" line
   }
 
   // Starts the process and completes the uci/isready handshake.
@@ -67,7 +68,9 @@ class Engine extends EventEmitter {
     });
     proc.on('exit', (code, signal) => { this.onExit(code, signal); this.emit('gone'); });
     this.send('uci');
-    await this.waitFor((l) => l === 'uciok', this.startupMs, 'uciok');
+    const named = (line) => { if (line.startsWith('id name ')) this.name = line.slice(8).trim().slice(0, 100) || null; };
+    this.on('line', named);
+    try { await this.waitFor((l) => l === 'uciok', this.startupMs, 'uciok'); } finally { this.off('line', named); }
     this.send('isready');
     await this.waitFor((l) => l === 'readyok', this.startupMs, 'readyok');
   }

@@ -7,6 +7,7 @@
 const { Chess } = require('chess.js');
 const rules = require('./rules');
 const { Refused } = require('./refused');
+const { readPgn, writePgn, splitHeaders } = require('./pgn');
 
 const SIDE_NAME = { w: 'White', b: 'Black' };
 
@@ -20,13 +21,30 @@ function evalText(e) {
   return e.mate !== undefined ? `#${e.mate}` : (e.cp / 100).toFixed(2);
 }
 
-// The [%clk] and [%eval] of a move's comment, as the board writes them.
-function readComment(comment, move) {
-  const clk = /\[%clk (\d+):(\d\d):(\d\d(?:\.\d+)?)\]/.exec(comment);
+const CLK = /\[%clk (\d+):(\d\d):(\d\d(?:\.\d+)?)\]/;
+const EVAL = /\[%eval (?:#(-?\d+)|(-?\d+(?:\.\d+)?))\]/;
+
+// The [%clk] and [%eval] of a move's comment, as the board writes them,
+// taken out of the comment; what is left stays the move's comment.
+function readComment(move) {
+  const comment = move.comment || '';
+  const clk = CLK.exec(comment);
   if (clk) move.clock = Math.round(((Number(clk[1]) * 60 + Number(clk[2])) * 60 + Number(clk[3])) * 1000);
-  const ev = /\[%eval (?:#(-?\d+)|(-?\d+(?:\.\d+)?))\]/.exec(comment);
+  const ev = EVAL.exec(comment);
   if (ev) move.eval = ev[1] !== undefined ? { mate: Number(ev[1]) } : { cp: Math.round(Number(ev[2]) * 100) };
+  const rest = comment.replace(CLK, '').replace(EVAL, '').replace(/\s+/g, ' ').trim();
+  if (rest) move.comment = rest;
+  else delete move.comment;
+  for (const v of move.variations || []) v.forEach(readComment);
   return move;
+}
+
+// The [%clk] and [%eval] commands of a move, for its comment.
+function commands(m) {
+  const parts = [];
+  if (m.clock !== undefined) parts.push(`[%clk ${clockText(m.clock)}]`);
+  if (m.eval) parts.push(`[%eval ${evalText(m.eval)}]`);
+  return parts.join(' ');
 }
 
 const RESULTS = new Set(['1-0', '0-1', '1/2-1/2']);
@@ -43,6 +61,12 @@ class GameRecord {
     this.date = fields.date || new Date().toISOString().slice(0, 10).replaceAll('-', '.');
     this.timeControl = fields.timeControl || null; // { baseMs, incMs }
     this.review = fields.review || null; // { seconds, done, total } of the last review
+    this.headers = fields.headers || null; // an imported game's headers, all of them in order
+    this.comment = fields.comment || null; // the comment before the first move
+    this.imported = fields.imported || false;
+    // The side the user played in a game against the engine (named "You"
+    // or "Player" in games saved before the side was kept).
+    this.user = fields.user || (this.imported ? null : ['w', 'b'].find((c) => this.players[c] === 'You' || this.players[c] === 'Player') || null);
     this.line = 0; // bumped whenever the moves change, for the position cache
     this.cached = null;
   }
@@ -56,6 +80,55 @@ class GameRecord {
     const chess = rules.replay(this.startFen, this.moves, plies);
     this.cached = { line: this.line, plies, chess };
     return chess;
+  }
+
+  // Where `path` leads: a path is [plies] on the main line, or [a, v, b]
+  // for b moves into the v-th variation of the main line's move a (a move
+  // played instead of it), and so on for variations of variations. Returns
+  // { moves, line, at } (the moves that lead there, the line the position
+  // is in and its place in that line), or null for a path that is no
+  // position of this game.
+  walk(path) {
+    if (!Array.isArray(path) || path.length % 2 !== 1 || path.length > 41 || !path.every(Number.isInteger)) return null;
+    let line = this.moves;
+    const moves = [];
+    for (let i = 0; ; i += 2) {
+      const at = path[i];
+      if (at < 0 || at > line.length) return null;
+      if (i === path.length - 1) {
+        moves.push(...line.slice(0, at));
+        return { moves, line, at };
+      }
+      const v = line[at] && line[at].variations && line[at].variations[path[i + 1]];
+      if (!v) return null;
+      moves.push(...line.slice(0, at));
+      line = v;
+    }
+  }
+
+  // chess.js position at `path`, cached like position().
+  positionAt(path) {
+    if (path.length === 1) return this.position(path[0]);
+    const key = path.join(' ');
+    const c = this.cachedAt;
+    if (c && c.line === this.line && c.key === key) return c.chess;
+    const chess = rules.replay(this.startFen, this.walk(path).moves);
+    this.cachedAt = { line: this.line, key, chess };
+    return chess;
+  }
+
+  // `move` goes in as a variation of line[at], or as the next one of the
+  // variation that begins with it; returns the path there.
+  branch(path, move) {
+    const { line, at } = this.walk(path);
+    const vars = (line[at].variations ||= []);
+    let v = vars.findIndex((x) => x[0].uci === move.uci);
+    if (v < 0) {
+      vars.push([move]);
+      v = vars.length - 1;
+      this.line++;
+    }
+    return [...path, v, 1];
   }
 
   push(move) {
@@ -92,34 +165,25 @@ class GameRecord {
     return end !== null;
   }
 
-  // PGN with a [%clk] and [%eval] comment on every move that has them.
+  // PGN with a [%clk] and [%eval] comment on every move that has them, the
+  // variations, comments and NAGs, and an imported game's own headers.
   toPgn() {
-    const chess = new Chess(this.startFen || undefined);
-    const headers = { Event: 'Obrix web board', Site: 'localhost', Date: this.date, White: this.players.w, Black: this.players.b };
+    const headers = this.headers ? { ...this.headers } : { Event: 'Obrix web board', Site: 'localhost', Date: this.date, Round: '-' };
+    Object.assign(headers, { White: this.players.w, Black: this.players.b, Result: this.result || '*' });
     const tc = this.timeControl;
     if (tc) headers.TimeControl = `${tc.baseMs / 1000}+${tc.incMs / 1000}`;
-    if (this.reason) headers.Termination = this.reason;
-    for (const [k, v] of Object.entries(headers)) chess.setHeader(k, v);
-    if (this.startFen) {
-      chess.setHeader('SetUp', '1');
-      chess.setHeader('FEN', this.startFen);
-    }
-    for (const m of this.moves) {
-      chess.move(m.uci);
-      const parts = [];
-      if (m.clock !== undefined) parts.push(`[%clk ${clockText(m.clock)}]`);
-      if (m.eval) parts.push(`[%eval ${evalText(m.eval)}]`);
-      if (parts.length) chess.setComment(parts.join(' '));
-    }
-    chess.setHeader('Result', this.result || '*');
-    return chess.pgn();
+    if (this.reason && this.reason !== GIVEN) headers.Termination = this.reason;
+    if (this.startFen) Object.assign(headers, { SetUp: '1', FEN: this.startFen });
+    return writePgn({ headers, comment: this.comment, moves: this.moves, startFen: this.startFen, result: this.result, extra: commands });
   }
 
   toJSON() {
-    const { id, startFen, cleared, moves, result, reason, players, date, timeControl, review } = this;
-    return { id, startFen, cleared, moves, result, reason, players, date, timeControl, review };
+    const { id, startFen, cleared, moves, result, reason, players, date, timeControl, review, headers, comment, imported, user } = this;
+    return { id, startFen, cleared, moves, result, reason, players, date, timeControl, review, headers, comment, imported, user };
   }
 }
+
+const GIVEN = 'result given in the PGN';
 
 // A PGN or a FEN pasted into the page: the start position (castling and en
 // passant cleared, see rules.setUpFen) and the moves.
@@ -131,32 +195,29 @@ function importText(text) {
     game.settle();
     return game;
   }
-  const pgn = new Chess();
-  try { pgn.loadPgn(text); } catch (err) { throw new Refused(`This PGN cannot be read: ${err.message}`); }
-  const headers = pgn.getHeaders();
+  const found = splitHeaders(text).headers;
   let start = { fen: null, cleared: false };
-  if (headers.FEN) start = rules.setUpFen(headers.FEN);
-  const chess = new Chess(start.fen || undefined);
-  const comments = new Map(pgn.getComments().map((c) => [c.fen, c.comment]));
-  const moves = [];
-  for (const m of pgn.history({ verbose: true })) {
-    let played;
-    try { played = chess.move(m.lan); } catch {
-      throw new Refused(`${m.san} cannot be played once castling and en passant are cleared from the PGN's FEN.`);
+  if (found.FEN) start = rules.setUpFen(found.FEN);
+  const read = readPgn(text, start.fen, (chess, san) => {
+    try { return chess.move(san, { strict: false }); } catch {
+      throw new Refused(start.fen ? `${san} cannot be played once castling and en passant are cleared from the PGN's FEN.`
+        : `This PGN cannot be read: ${san} is not a legal move.`);
     }
-    moves.push(readComment(comments.get(m.after) || '', { uci: played.lan, san: played.san }));
-  }
-  if (moves.length > rules.MAX_PLIES) throw new Refused(`A game of more than ${rules.MAX_PLIES} plies is too long to import.`);
+  });
+  const { headers, moves } = read;
+  moves.forEach(readComment);
+  if (moves.length > rules.MAX_PLIES) throw new Refused(`A game of more than ${rules.MAX_PLIES / 2} moves is too long to import.`);
   const name = (v) => (v && v !== '?' ? v.slice(0, 100) : '?');
   const tc = /^(\d{1,5})\+(\d{1,3})$/.exec(headers.TimeControl || '');
   const game = new GameRecord({
     startFen: start.fen, cleared: start.cleared, moves, players: { w: name(headers.White), b: name(headers.Black) },
-    date: /^\d{4}\.\d\d\.\d\d$/.test(headers.Date || '') ? headers.Date : undefined,
+    date: headers.Date ? headers.Date.slice(0, 20) : undefined, headers, comment: read.comment, imported: true,
     timeControl: tc ? { baseMs: Number(tc[1]) * 1000, incMs: Number(tc[2]) * 1000 } : null,
   });
+  const result = read.result || headers.Result;
   // The position's own end comes first; else the result the PGN gives.
-  if (!game.settle() && RESULTS.has(headers.Result)) {
-    game.finish({ result: headers.Result, reason: (headers.Termination || 'result given in the PGN').slice(0, 100) });
+  if (!game.settle() && RESULTS.has(result)) {
+    game.finish({ result, reason: (headers.Termination || GIVEN).slice(0, 100) });
   }
   return game;
 }

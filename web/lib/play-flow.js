@@ -9,6 +9,21 @@ const { Refused, seconds } = require('./refused');
 const { Play } = require('./play');
 const { GameRecord } = require('./game-record');
 
+// A draw is agreed from move DRAW_FROM on, when the engine's evaluation with
+// its last move is within DRAW_MARGIN centipawns of 0 (a mate never is).
+const DRAW_FROM = 30;
+const DRAW_MARGIN = 30;
+
+function acceptsDraw(moveNumber, score) {
+  return moveNumber >= DRAW_FROM && !!score && score.cp !== undefined && Math.abs(score.cp) <= DRAW_MARGIN;
+}
+
+// The evaluation the engine gave with its last move in `game`, or null.
+function lastEval(game, engineSide) {
+  for (let i = game.moves.length - 1; i >= 0; i--) if (game.turnAt(i) === engineSide) return game.moves[i].eval || null;
+  return null;
+}
+
 class PlayFlow {
   // `page` is the session: its game, its Play, mode, driver and stored game.
   constructor(page) {
@@ -21,12 +36,11 @@ class PlayFlow {
     const baseMs = seconds(base, 1, 10800, 'The base time');
     const incMs = seconds(inc, 0, 600, 'The increment');
     const start = fen ? rules.setUpFen(fen) : { fen: null, cleared: false };
-    const players = color === 'w' ? { w: 'You', b: 'Obrix' } : { w: 'Obrix', b: 'You' };
-    const game = new GameRecord({ startFen: start.fen, cleared: start.cleared, players, timeControl: { baseMs, incMs } });
-    // A game over at its first position needs no engine; any other is
-    // refused before it starts when no engine can be had.
+    const players = color === 'w' ? { w: 'Player', b: 'Obrix' } : { w: 'Obrix', b: 'Player' };
+    const game = new GameRecord({ startFen: start.fen, cleared: start.cleared, players, timeControl: { baseMs, incMs }, user: color });
+    // A game over at its first position needs no engine; any other waits
+    // in the queue, its clocks stopped, when no engine is free.
     const over = game.settle();
-    if (!over) await p.driver.ensure({ wait: false });
     await p.saved.leave();
     p.game = game;
     p.play = Play.start(color, baseMs, incMs);
@@ -38,16 +52,24 @@ class PlayFlow {
     return this.resume();
   }
 
-  // Goes on with the game: the user's clock runs, or the engine is asked.
-  resume() {
+  // Goes on with the game once it has an engine: the user's clock runs, or
+  // the engine is asked.
+  async resume() {
     const p = this.page;
+    const engine = await p.driver.ensure();
+    // The game names the engine as it names itself.
+    if (p.game.moves.length === 0 && engine.name) p.game.players[p.play.user === 'w' ? 'b' : 'w'] = engine.name;
     if (p.position().turn() === p.play.user) return this.startClock();
     return this.engineMove();
   }
 
+  // The clock of the side to move runs once that side has made its first
+  // move: a first move costs no time, as on the popular boards.
   startClock() {
     const p = this.page;
-    p.play.run(p.position().turn(), (side) => p.enqueue(() => this.flag(side)));
+    const side = p.position().turn();
+    if (p.game.moves.length >= (p.game.turnAt(0) === side ? 1 : 2)) p.play.run(side, (s) => p.enqueue(() => this.flag(s)));
+    else this.pause();
     p.sendState();
   }
 
@@ -91,6 +113,7 @@ class PlayFlow {
     if (p.mode !== 'play') throw new Refused('Start a game or open the analysis first.');
     if (p.game.result) throw new Refused('The game is over.');
     if (p.driver.failed) throw new Refused('Restart the engine first.');
+    if (p.driver.waiting) throw new Refused('The game starts as soon as an engine is free: this page waits in the queue.');
     const chess = p.position();
     if (chess.turn() !== play.user) throw new Refused('Wait for the engine\'s move.');
     const played = rules.legalMove(chess, uci);
@@ -113,6 +136,37 @@ class PlayFlow {
     // Nothing is left to go on with: a failed engine is only off now.
     if (p.driver.failed) p.driver.setStatus('off', 'The engine has stopped; it starts again when the analysis needs it.');
     else p.sendState();
+    p.enqueue(() => this.handBack());
+  }
+
+  // A finished game needs no engine: it goes back to the pool (or leaves
+  // the queue), for the pages that wait for one.
+  async handBack() {
+    const p = this.page;
+    if (p.mode !== 'play' || !p.game.result || (p.review && p.review.running)) return;
+    const had = p.driver.engine || p.driver.waiting;
+    await p.driver.cancel();
+    await p.driver.end(had ? 'off' : null, 'The game is over and its engine went back to the pool; it starts again when the analysis needs it.');
+  }
+
+  // The same clock again with the colours reversed, from the same start.
+  rematch() {
+    const p = this.page;
+    if (p.mode !== 'play' || !p.game.result || !p.play) throw new Refused('A rematch is offered once a game against the engine is over.');
+    const { baseMs, incMs } = p.play.clocks;
+    return this.newGame({ color: p.play.user === 'w' ? 'b' : 'w', base: baseMs / 1000, inc: incMs / 1000,
+      fen: p.game.startFen || undefined });
+  }
+
+  // The engine takes a draw only late in the game and when its own last
+  // evaluation says the position is level (see acceptsDraw).
+  offerDraw() {
+    const p = this.page;
+    if (p.mode !== 'play' || p.game.result) throw new Refused('There is no game in progress to offer a draw in.');
+    if (p.driver.waiting || p.driver.failed) throw new Refused('The engine cannot answer a draw offer now.');
+    const accepted = acceptsDraw(p.position().moveNumber(), lastEval(p.game, p.play.user === 'w' ? 'b' : 'w'));
+    p.sendJson({ type: 'draw', accepted, message: accepted ? 'Obrix accepts the draw.' : 'Obrix declines the draw.' });
+    if (accepted) this.finish({ result: '1/2-1/2', reason: 'draw agreed' });
   }
 
   resign() {
@@ -132,4 +186,4 @@ class PlayFlow {
   }
 }
 
-module.exports = { PlayFlow };
+module.exports = { PlayFlow, acceptsDraw };

@@ -7,6 +7,7 @@
 'use strict';
 
 const rules = require('./rules');
+const { Waiting } = require('./engine-driver');
 
 const CAP = 1000;
 const MARKS = [[200, 'blunder'], [100, 'mistake'], [50, 'inaccuracy']];
@@ -70,6 +71,9 @@ class Review {
     try {
       s = await this.driver.start('review', chess, i, this.game.startFen, this.game.moves.slice(0, i).map((m) => m.uci), 'infinite');
     } catch (err) {
+      // No free engine: the review waits in the queue and goes on from
+      // here once one is free (the page resumes it).
+      if (err instanceof Waiting) { this.progress(); return undefined; }
       this.finish();
       throw err;
     }

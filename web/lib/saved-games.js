@@ -23,7 +23,7 @@ class SavedGames {
     if (!p.stored) return;
     try {
       this.hub.store.save({
-        version: 1, id: p.game.id, updated: Date.now(), mode: p.mode, view: p.view, analysisOn: p.analysisOn,
+        version: 1, id: p.game.id, updated: Date.now(), mode: p.mode, view: p.view, path: p.path, analysisOn: p.analysisOn,
         game: p.game.toJSON(), play: p.play ? p.play.toJSON() : null,
       });
       p.unsaved = false;
@@ -63,6 +63,8 @@ class SavedGames {
     this.release();
     p.stored = false;
     p.analysisEnd = null;
+    // Its engine goes to a page that waits for one; this page queues again.
+    if (this.hub.pool.queue.length) await p.driver.end('off');
   }
 
   // Another page took this game over.
@@ -83,6 +85,7 @@ class SavedGames {
     p.play = doc.play ? Play.fromJSON(doc.play) : null;
     p.mode = doc.mode === 'play' ? 'play' : 'analysis';
     p.view = Math.min(Number.isInteger(doc.view) ? doc.view : p.game.moves.length, p.game.moves.length);
+    if (p.game.walk(doc.path)) p.path = doc.path;
     p.analysisOn = doc.analysisOn !== false;
     p.stored = true;
     this.keep();
@@ -111,13 +114,14 @@ class SavedGames {
     if (!doc) throw new Refused('There is no saved game with this id.');
     if (doc.mode === 'play' && !doc.game.result) return this.resume(id); // still in play: it goes on
     await this.leave();
-    this.load({ ...doc, mode: 'analysis', view: doc.game.moves.length, play: null });
+    this.load({ ...doc, mode: 'analysis', view: doc.game.moves.length, path: null, play: null });
     return this.page.analysis.analyse();
   }
 
   list() {
-    const games = this.hub.store.list((d) => d.game.result || d.game.review).map(({ id, updated, game }) => ({
+    const games = this.hub.store.list((d) => d.game.result || d.game.review || d.game.imported).map(({ id, updated, game }) => ({
       id, white: game.players.w, black: game.players.b, result: game.result, reason: game.reason, date: game.date,
+      event: (game.headers && game.headers.Event) || null, imported: !!game.imported,
       plies: game.moves.length, updated,
     }));
     this.page.sendJson({ type: 'games', games });

@@ -20,6 +20,14 @@ const MAX_PENDING = 32;
 // Requests that leave a running review alone; the others stop it first.
 const BESIDE_REVIEW = new Set(['state', 'export', 'games', 'review', 'review-stop']);
 
+// A move as the page gets it: its variations too, and no evaluation while
+// the game against the engine goes on (`secret`).
+function shown({ san, uci, clock, eval: e, mark, comment, before, nags, variations }, secret) {
+  const m = { san, uci, clock, eval: secret ? undefined : e, mark: mark || null, comment, before, nags };
+  if (variations) m.variations = variations.map((line) => line.map((x) => shown(x, secret)));
+  return m;
+}
+
 class Session {
   // `hub` is what all pages share: the engine pool, the store and the map
   // of game ids to the page that has the game open.
@@ -31,7 +39,7 @@ class Session {
     this.stored = false; // the game has a file of its own
     this.unsaved = false; // its last save failed
     this.play = null; // a game against the engine
-    this.view = 0; // the ply on the analysis board
+    this.path = [0]; // where the analysis board stands (see GameRecord.walk)
     this.analysisOn = true; // the engine searches the analysis board's position
     this.analysisEnd = null; // the last analysis, when it ended by itself
     this.review = null; // the review last started on this page, running or not
@@ -41,7 +49,11 @@ class Session {
     this.driver = new EngineDriver(hub.pool, opts);
     this.driver.on('change', () => this.sendState());
     this.driver.on('fault', () => this.engineFailed());
-    this.driver.on('free', () => this.enqueue(() => this.resumeEngine()));
+    // An engine reserved for this page from the queue: whatever waited goes
+    // on, and an engine it no longer needs goes to the next page.
+    this.driver.on('free', () => this.enqueue(async () => {
+      try { await this.resumeEngine(); } finally { this.driver.unreserve(); }
+    }));
     this.driver.on('info', (s, info) => this.onInfo(s, info));
     this.driver.on('bestmove', (s, move) => {
       if (s.kind === 'play') this.playFlow.enginePlayed(s, move);
@@ -85,9 +97,11 @@ class Session {
       new: () => this.playFlow.newGame(msg),
       move: () => (this.mode === 'analysis' ? this.analysis.move(msg.uci) : this.playFlow.userMove(msg.uci)),
       resign: () => this.playFlow.resign(),
+      rematch: () => this.playFlow.rematch(),
+      draw: () => this.playFlow.offerDraw(),
       takeback: () => this.playFlow.takeback(),
       analysis: () => this.analysis.enter(),
-      goto: () => this.analysis.goto(msg.ply),
+      goto: () => this.analysis.goto(msg.ply, msg.path),
       engine: () => this.analysis.setOn(msg.on),
       import: () => this.analysis.importGame(msg.text),
       restart: () => this.restart(),
@@ -110,11 +124,18 @@ class Session {
 
   position(plies) { return this.game.position(plies); }
 
+  // The plies to the position on the analysis board; setting it goes to
+  // that ply of the main line.
+  get view() { return this.path.reduce((n, x, i) => (i % 2 === 0 ? n + x : n), 0); }
+
+  set view(plies) { this.path = [plies]; }
+
   // Whatever the page turns to, the game's clocks stand still first.
   stopClocks() { this.playFlow.pause(); }
 
   // Goes on with whatever the game waits for.
   resumeEngine() {
+    if (this.review && this.review.running && !this.driver.search) return this.review.step();
     if (this.mode === 'play' && !this.game.result) return this.playFlow.resume();
     if (this.mode === 'analysis') return this.analysis.analyse();
     return this.sendState();
@@ -156,24 +177,30 @@ class Session {
     await this.driver.end(null);
   }
 
+  // Nothing of the engine's thinking reaches a page while it plays the
+  // engine: its lines, and its evaluations until the game is over.
   onInfo(s, info) {
-    if (s.kind === 'review') return;
-    if (s.kind === 'analysis' && s.ply > 0) this.game.moves[s.ply - 1].eval = s.lastScore;
-    this.sendJson({ type: 'info', fen: s.chess.fen(), ply: s.ply, depth: info.depth, seldepth: info.seldepth, score: s.lastScore,
+    if (s.kind !== 'analysis') return;
+    if (s.move) s.move.eval = s.lastScore;
+    this.sendJson({ type: 'info', fen: s.chess.fen(), ply: s.ply, main: this.path.length === 1, depth: info.depth, seldepth: info.seldepth, score: s.lastScore,
       nodes: info.nodes, nps: info.nps, time: info.time, pv: rules.pvSan(s.chess, info.pv), bestUci: info.pv[0] || null });
   }
 
   sendState() {
     this.saved.save();
     const play = this.play ? this.play.state() : null;
+    // The side the game waits for, whose clock may not run yet.
+    if (play) play.turn = this.mode === 'play' && !this.game.result ? this.position().turn() : null;
     const plies = this.mode === 'analysis' ? this.view : this.game.moves.length;
+    const secret = this.mode === 'play' && !this.game.result;
     const r = this.review && this.review.running ? this.review.state() : (this.game.review && { ...this.game.review, running: false });
     this.sendJson({
       type: 'state', id: this.stored ? this.game.id : null, connected: true, mode: this.mode,
       startFen: this.game.startFen, cleared: this.game.cleared,
-      moves: this.game.moves.map(({ san, uci, clock, eval: e, mark }) => ({ san, uci, clock, eval: e, mark: mark || null })),
-      view: plies, fen: this.position(plies).fen(), result: this.game.result, reason: this.game.reason,
-      play, engine: { status: this.driver.status, message: this.driver.message }, analysisOn: this.analysisOn,
+      moves: this.game.moves.map((m) => shown(m, secret)), path: this.mode === 'analysis' ? this.path : [plies],
+      comment: this.game.comment, headers: this.game.headers, user: this.game.user,
+      view: plies, fen: (this.mode === 'analysis' ? this.game.positionAt(this.path) : this.position(plies)).fen(), result: this.game.result, reason: this.game.reason,
+      play, engine: { status: this.driver.status, message: this.driver.message, queue: this.driver.queuePlace }, analysisOn: this.analysisOn,
       analysisEnd: this.analysisEnd, review: r || null,
     });
   }

@@ -5,7 +5,7 @@
 import { Chess } from 'chess.js';
 import { BoardView } from './board-view.js';
 import { Connection, storeGameId } from './connection.js';
-import { clockText, moveLabel, numberedLine, positionAt, resultText, scoreText } from './format.js';
+import { clockText, lineAt, lineMove, moveLabel, movesText, numberedLine, positionAt, resultText, scoreText } from './format.js';
 import { setUpKeys } from './keyboard.js';
 import { renderGraph, renderMoves } from './moves-view.js';
 import { renderGames, renderReview, setUpReview } from './review-view.js';
@@ -48,6 +48,7 @@ const connection = new Connection({
     else if (msg.type === 'pgn') showPgn(msg.pgn);
     else if (msg.type === 'games') renderGames(msg.games || []);
     else if (msg.type === 'error') $('error').textContent = msg.message;
+    else if (msg.type === 'draw') Object.assign($('draw-answer'), { textContent: msg.message, hidden: false });
   },
 });
 
@@ -85,14 +86,19 @@ function takeState(msg) {
   if (!linesTrue() || (info && info.fen !== state.fen)) info = null;
   if (!prev || prev.moves.length !== state.moves.length || prev.mode !== state.mode || prev.id !== state.id) localView = null;
   // A game that comes back (a reload, a resume) is seen from the user's
-  // side, and the form shows its settings for the next game.
+  // side, and the form shows its settings for the next game; a saved game
+  // opens from the side the user played, an imported one from White's.
   if (state.play && (!prev || prev.id !== state.id)) {
     orientation = COLOR[state.play.user];
     $('color').value = state.play.user;
     if (state.play.base) $('base').value = String(state.play.base / 60000);
     if (state.play.inc !== undefined) $('inc').value = String(state.play.inc / 1000);
+    if (!state.result) $('fen').value = '';
+  } else if (state.mode === 'analysis' && (!prev || prev.id !== state.id || (prev.mode !== 'analysis' && !prev.play))) {
+    orientation = COLOR[state.user || 'w'];
   }
   if (prev && !prev.result && state.result && $('games-box').open) send({ type: 'games' });
+  if (prev && prev.id === state.id && state.moves.length > prev.moves.length) moveSound();
   render();
 }
 
@@ -106,21 +112,26 @@ function onInfo(msg) {
   const fen = msg.fen || (state && state.fen);
   if (!state || fen !== state.fen || !linesTrue()) return;
   info = { ...msg, fen };
-  if (state.mode === 'analysis' && msg.ply > 0 && state.moves[msg.ply - 1]) state.moves[msg.ply - 1].eval = msg.score;
+  if (state.mode === 'analysis' && msg.main && msg.ply > 0 && state.moves[msg.ply - 1]) state.moves[msg.ply - 1].eval = msg.score;
   renderEngine(shownChess());
   renderGraph(state, shownPly());
 }
 
+// A game against the engine that goes on: the page shows nothing of the
+// engine's thinking, so that it cannot help the user.
+const secretGame = () => state.mode === 'play' && !state.result;
+
 const connected = () => connection.connected && !reconnecting;
 const browsing = () => state.mode !== 'analysis' && localView !== null && localView !== state.moves.length;
 const shownPly = () => (state.mode === 'analysis' ? state.view : (localView ?? state.moves.length));
+const shownPath = () => (state.mode === 'analysis' ? state.path : [shownPly()]);
 const shownChess = () => (browsing() ? positionAt(state.startFen, state.moves, localView) : new Chess(state.fen));
 const gameTurn = () => new Chess(state.fen).turn();
 
 function userCanMove() {
   if (!connected() || browsing() || resuming) return null;
   if (state.mode === 'analysis') return STOPPED.has(state.engine.status) ? null : gameTurn();
-  if (state.mode !== 'play' || state.result || STOPPED.has(state.engine.status)) return null;
+  if (state.mode !== 'play' || state.result || STOPPED.has(state.engine.status) || state.engine.status === 'waiting') return null;
   return gameTurn() === state.play.user ? gameTurn() : null;
 }
 
@@ -138,7 +149,7 @@ function render() {
   board.show({ chess, lastUci: last && last.uci, orientation, mover: userCanMove() });
   $('status').textContent = statusText(chess);
   renderViewing(ply);
-  renderMoves(state, ply, pick);
+  renderMoves(state, shownPath(), pick);
   renderGraph(state, ply);
   renderClocks();
   renderEngine(chess);
@@ -153,6 +164,9 @@ function render() {
   $('engine-on').checked = state.analysisOn;
   const inGame = state.mode === 'play' && !state.result && online;
   $('resign').disabled = !inGame;
+  $('draw').disabled = !inGame || state.engine.status === 'waiting';
+  $('rematch').hidden = !(state.mode === 'play' && state.result && state.play);
+  if (!inGame) $('draw-answer').hidden = true;
   $('takeback').disabled = !inGame;
   document.body.dataset.mode = state.mode;
   document.body.dataset.result = state.result || '';
@@ -169,17 +183,22 @@ function statusText(chess) {
     if (state.mode === 'analysis') text = `Analysis of a finished game: ${text}`;
   } else if (state.mode === 'play') {
     if (STOPPED.has(e)) text = 'The engine has stopped: restart it to go on from this position.';
+    else if (e === 'waiting') text = queueText();
+    else if (e === 'starting') text = 'Starting the engine…';
     else if (gameTurn() === state.play.user) text = 'Your move.';
-    else if (e === 'waiting') text = 'Waiting for a free engine…';
     else if (e === 'off') text = 'No engine is running for this game: restart it to go on.';
     else text = 'Obrix is thinking…';
   } else if (state.mode === 'analysis') {
-    text = `Analysis: ${COLOR[chess.turn()]} to move, after ${state.view} of ${state.moves.length} plies.`;
+    const ply = state.view;
+    const where = ply === 0 ? 'at the start' : `after ${moveLabel(state.startFen, ply, lineMove(state.moves, state.path).san)}`;
+    text = `Analysis: ${COLOR[chess.turn()]} to move, ${where}; the game has ${movesText(state.moves.length)}.`;
   } else {
-    text = e === 'waiting' ? 'Waiting for a free engine…' : 'Choose a colour and a clock, then start a game.';
+    text = e === 'waiting' ? queueText() : 'Choose a colour and a clock, then start a game.';
   }
   return text;
 }
+
+const queueText = () => `Waiting for a free engine: number ${state.engine.queue || 1} in the queue. The clocks are stopped.`;
 
 function renderViewing(ply) {
   const el = $('viewing');
@@ -197,19 +216,27 @@ function renderEngine(chess) {
   $('engine-status').textContent = text;
   $('restart').hidden = !engineNeeded();
 
-  const about = info && !browsing() && info.fen === chess.fen();
+  const secret = secretGame();
+  const about = !secret && info && !browsing() && info.fen === chess.fen();
   if (about) {
     const nps = info.nps ? ` · ${(info.nps / 1e6).toFixed(2)} Mn/s` : '';
     $('info-line').textContent = `Depth ${info.depth}/${info.seldepth} · ${scoreText(info.score)} (White's view)`
       + ` · ${info.nodes.toLocaleString('en')} nodes${nps}`;
     $('pv').textContent = numberedLine(info.fen, info.pv);
+  } else if (secret) {
+    $('info-line').textContent = e.status === 'thinking' ? 'Obrix is thinking…' : '';
+    $('pv').textContent = '';
   } else {
     $('info-line').textContent = state.analysisEnd && state.mode === 'analysis' && state.analysisEnd.ply === state.view ? e.message : '';
     $('pv').textContent = '';
   }
   board.arrow(about ? bestUci(info) : null);
-  const stored = state.moves[shownPly() - 1];
-  board.evaluation(about ? info.score : (stored && stored.eval) || null);
+  // The evaluation kept with the move that led here, in a variation too.
+  const stored = state.mode === 'analysis' ? lineMove(state.moves, state.path) : state.moves[shownPly() - 1];
+  board.evaluation(secret ? null : (about ? info.score : (stored && stored.eval) || null));
+  $('eval-bar').classList.toggle('off', secret || state.mode === 'idle');
+  $('thinking').hidden = state.mode === 'idle';
+  $('graph').toggleAttribute('hidden', secret || state.mode === 'idle'); // an svg has no hidden property
 }
 
 function bestUci(line) {
@@ -243,6 +270,30 @@ function renderClocks() {
 }
 setInterval(() => state && renderClocks(), 100);
 
+// A short click for each new move, when the user has asked for sounds.
+const SOUND_KEY = 'obrix.sound';
+let audio = null;
+function moveSound() {
+  const box = $('sound');
+  if (!box.checked) return;
+  box.dataset.played = String(Number(box.dataset.played || 0) + 1);
+  try {
+    audio ||= new AudioContext();
+    const tone = audio.createOscillator();
+    const gain = audio.createGain();
+    tone.frequency.value = 520;
+    gain.gain.setValueAtTime(0.15, audio.currentTime);
+    gain.gain.exponentialRampToValueAtTime(0.001, audio.currentTime + 0.08);
+    tone.connect(gain).connect(audio.destination);
+    tone.start();
+    tone.stop(audio.currentTime + 0.08);
+  } catch { /* no audio here: the move stays silent */ }
+}
+try { $('sound').checked = localStorage.getItem(SOUND_KEY) === 'on'; } catch { /* off */ }
+$('sound').addEventListener('change', () => {
+  try { localStorage.setItem(SOUND_KEY, $('sound').checked ? 'on' : 'off'); } catch { /* for this page only */ }
+});
+
 function showPgn(pgn) {
   $('pgn').value = pgn;
   $('pgn-box').open = true;
@@ -250,16 +301,33 @@ function showPgn(pgn) {
 }
 
 // In analysis the server moves the board; during a game the user only looks
-// back, and the game goes on.
-function pick(ply) {
+// back, and the game goes on. `path` is [ply] on the main line, or a place
+// in a variation (see the protocol).
+function pick(path) {
   if (state.mode === 'analysis') {
-    if (ply !== state.view) send({ type: 'goto', ply });
+    if (path.join() !== state.path.join()) send({ type: 'goto', path });
   } else if (state.mode === 'play') {
-    localView = ply === state.moves.length ? null : ply;
+    localView = path[0] === state.moves.length ? null : path[0];
     render();
   }
 }
-const step = (delta) => state && state.mode !== 'idle' && pick(Math.max(0, Math.min(state.moves.length, shownPly() + delta)));
+
+// The arrow keys follow the line the position is in: Right goes on in it,
+// Left goes back in it and then along the line it branched from.
+function step(delta) {
+  if (!state || state.mode === 'idle') return;
+  const path = [...shownPath()];
+  const last = path.length - 1;
+  const length = lineAt(state.moves, path).length;
+  if (delta === -Infinity) return pick([0]);
+  if (delta === Infinity) path[last] = length;
+  else if (path[last] + delta >= 0) path[last] = Math.min(length, path[last] + delta);
+  else if (last > 0) {
+    path.length = last - 1;
+    path[last - 2] = Math.max(0, path[last - 2] - 1);
+  }
+  pick(path);
+}
 setUpKeys({ step, escape: () => board.cancelPromotion() });
 setUpReview(send);
 
@@ -290,7 +358,15 @@ $('new-game').addEventListener('submit', (ev) => {
   send({ type: 'new', color, base: Number($('base').value) * 60, inc: Number($('inc').value), ...(fen ? { fen } : {}) });
 });
 const click = (id, fn) => $(id).addEventListener('click', () => { $('error').textContent = ''; fn(); });
-click('resign', () => send({ type: 'resign' }));
+click('resign', () => { if (window.confirm('Resign this game?')) send({ type: 'resign' }); });
+click('draw', () => send({ type: 'draw' }));
+click('rematch', () => send({ type: 'rematch' }));
+$('presets').addEventListener('click', (ev) => {
+  const { base, inc } = ev.target.dataset;
+  if (base === undefined) return;
+  $('base').value = base;
+  $('inc').value = inc;
+});
 click('takeback', () => send({ type: 'takeback' }));
 click('flip', () => { orientation = orientation === 'white' ? 'black' : 'white'; if (state) render(); });
 click('analysis', () => send({ type: 'analysis' }));

@@ -6,6 +6,7 @@ import { whiteShare, scoreShort } from './format.js';
 
 const $ = (id) => document.getElementById(id);
 const COLOR = { w: 'white', b: 'black' };
+const NAMES = { q: 'queen', r: 'rook', b: 'bishop', n: 'knight' };
 
 function dests(chess) {
   const map = new Map();
@@ -30,7 +31,8 @@ export class BoardView {
       drawable: { enabled: true, visible: true },
     });
     $('promotion').addEventListener('click', (ev) => {
-      const piece = ev.target.dataset.piece;
+      const button = ev.target.closest('[data-piece]');
+      const piece = button && button.dataset.piece;
       if (piece && this.pending) {
         const { uci } = this.pending;
         this.closePromotion();
@@ -55,6 +57,10 @@ export class BoardView {
     const promotion = this.chess.moves({ verbose: true }).some((m) => m.from === from && m.to === to && m.promotion);
     if (!promotion) return this.onMove(from + to);
     this.pending = { uci: from + to, fen: this.fen };
+    const color = COLOR[this.chess.turn()];
+    for (const button of $('promotion').querySelectorAll('[data-piece]')) {
+      button.querySelector('piece').className = `${color} ${NAMES[button.dataset.piece]}`;
+    }
     $('promotion').hidden = false;
     return undefined;
   }

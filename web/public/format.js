@@ -2,7 +2,7 @@
 import { Chess } from 'chess.js';
 
 export function scoreText(s) {
-  if (s.mate !== undefined) return s.mate > 0 ? `White mates in ${s.mate}` : `Black mates in ${-s.mate}`;
+  if (s.mate !== undefined) return `mate in ${Math.abs(s.mate)} for ${s.mate > 0 ? 'White' : 'Black'}`;
   return `${s.cp >= 0 ? '+' : ''}${(s.cp / 100).toFixed(2)}`;
 }
 
@@ -46,6 +46,27 @@ export function moveLabel(startFen, ply, san) {
   const slot = ply - 1 + (start.turn() === 'b' ? 1 : 0);
   const number = start.moveNumber() + Math.floor(slot / 2);
   return `${number}${slot % 2 === 0 ? '.' : '…'} ${san}`;
+}
+
+// The line (an array of moves) that the position at `path` is in.
+export function lineAt(moves, path) {
+  let line = moves;
+  for (let i = 0; i + 1 < path.length; i += 2) line = line[path[i]].variations[path[i + 1]];
+  return line;
+}
+
+// "1 move", "12 moves": a count of plies as the moves a player counts
+// (a move of each side makes one), for all that the page says.
+export const movesText = (plies) => {
+  const n = Math.ceil(plies / 2);
+  return `${n} ${n === 1 ? 'move' : 'moves'}`;
+};
+
+// The move that led to the position at `path` (the path is not at a start).
+export function lineMove(moves, path) {
+  const at = [...path];
+  while (at.length > 1 && at[at.length - 1] === 0) at.length -= 2;
+  return lineAt(moves, at)[at[at.length - 1] - 1];
 }
 
 // The position after the first `plies` moves of the game.

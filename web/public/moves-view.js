@@ -8,21 +8,66 @@ export const NAG = { inaccuracy: '?!', mistake: '?', blunder: '??' };
 const KIND_WORD = { inaccuracy: 'an inaccuracy', mistake: 'a mistake', blunder: 'a blunder' };
 
 function markTitle(mark) {
-  const loss = Number.isFinite(mark.loss) ? ` (loses ${(mark.loss / 100).toFixed(2)})` : '';
+  const loss = Number.isFinite(mark.loss) ? ` (loses ${(mark.loss / 100).toFixed(2)} pawns)` : '';
   return `${KIND_WORD[mark.kind] || mark.kind}${loss}${mark.best ? `; better was ${mark.best}` : ''}`;
 }
 
-// onPick(ply) when a move is clicked; `ply` is the ply shown.
-export function renderMoves(state, ply, onPick) {
+const GLYPHS = ['', '!', '?', '!!', '??', '!?', '?!'];
+const nagText = (nags) => (nags || []).map((n) => (n < GLYPHS.length ? GLYPHS[n] : ` $${n}`)).join('');
+const span = (className, textContent) => Object.assign(document.createElement('span'), { className, textContent });
+const samePath = (a, b) => a.length === b.length && a.every((x, i) => x === b[i]);
+
+// A variation (and the variations inside it) as a run of text: its moves,
+// numbered, with their NAGs and comments. `prefix` is the path to the line
+// without its last place, `ply` the game ply of its first move.
+function lineInto(el, line, prefix, ply, ctx) {
+  let numbered = false;
+  line.forEach((m, j) => {
+    const slot = ply + j + ctx.offset;
+    const number = ctx.first + Math.floor(slot / 2);
+    if (m.before) { el.append(span('comment', m.before)); numbered = false; }
+    if (slot % 2 === 0 || !numbered) el.append(span('number', `${number}${slot % 2 === 0 ? '.' : '…'}`));
+    numbered = true;
+    const path = [...prefix, j + 1];
+    const move = span(`move var-move${samePath(path, ctx.path) ? ' current' : ''}`, m.san + nagText(m.nags));
+    move.dataset.path = JSON.stringify(path);
+    move.addEventListener('click', () => ctx.onPick(path));
+    el.append(move);
+    if (m.comment) { el.append(span('comment', m.comment)); numbered = false; }
+    (m.variations || []).forEach((v, k) => {
+      const inner = span('variation inline', '');
+      lineInto(inner, v, [...prefix, j, k], ply + j, ctx);
+      el.append(inner);
+      numbered = false;
+    });
+  });
+}
+
+// onPick(path) when a move is clicked; `path` is the position shown (a
+// main-line ply is [ply]). Main-line moves carry the class "san" and their
+// ply; the variations stand indented under the move they replace.
+export function renderMoves(state, path, onPick) {
   const list = $('moves');
   list.replaceChildren();
-  const offset = new Chess(state.startFen || undefined).turn() === 'b' ? 1 : 0;
+  const start = new Chess(state.startFen || undefined);
+  const offset = start.turn() === 'b' ? 1 : 0;
+  // The start of a variation is the position before its first move.
+  const at = [...path];
+  while (at.length > 1 && at[at.length - 1] === 0) at.length -= 2;
+  const ctx = { offset, first: start.moveNumber(), path: at, onPick };
+  const ply = at.length === 1 ? at[0] : -1;
   let li = null;
+  if (state.comment) {
+    const intro = Object.assign(document.createElement('li'), { className: 'lines intro' });
+    intro.append(span('comment', state.comment));
+    list.append(intro);
+  }
   state.moves.forEach((m, i) => {
     const slot = i + offset;
     if (slot % 2 === 0 || !li) {
       li = document.createElement('li');
-      if (slot % 2 === 1) li.append(Object.assign(document.createElement('span'), { className: 'ply', textContent: '…' }));
+      li.value = ctx.first + Math.floor(slot / 2);
+      if (slot % 2 === 1) li.append(span('ply', '…'));
       list.append(li);
     }
     const cell = document.createElement('span');
@@ -31,18 +76,39 @@ export function renderMoves(state, ply, onPick) {
     san.className = `move san${i + 1 === ply ? ' current' : ''}`;
     san.textContent = m.san;
     san.dataset.ply = String(i + 1);
-    san.addEventListener('click', () => onPick(i + 1));
+    san.addEventListener('click', () => onPick([i + 1]));
     cell.append(san);
+    if (m.nags) cell.append(span('glyph', nagText(m.nags)));
     if (m.mark) {
       cell.title = markTitle(m.mark);
-      cell.append(Object.assign(document.createElement('span'), { className: 'nag', textContent: NAG[m.mark.kind] || '' }));
+      cell.append(span('nag', NAG[m.mark.kind] || ''));
     }
     li.append(cell);
+    // A comment or variations break the pair of moves: they stand under it.
+    if (m.comment || m.before || m.variations) {
+      const lines = document.createElement('div');
+      lines.className = 'lines';
+      if (m.before) lines.append(span('comment', m.before));
+      if (m.comment) lines.append(span('comment', m.comment));
+      (m.variations || []).forEach((v, k) => {
+        const el = document.createElement('div');
+        el.className = 'variation';
+        lineInto(el, v, [i, k], i, ctx);
+        lines.append(el);
+      });
+      li.append(lines);
+      li = null;
+    }
   });
+  // Only the list scrolls: the page itself stays where it is.
   const current = list.querySelector('.current');
-  if (current) current.scrollIntoView({ block: 'nearest' });
+  if (current) {
+    const top = current.offsetTop - list.offsetTop;
+    if (top < list.scrollTop) list.scrollTop = top;
+    else if (top + current.offsetHeight > list.scrollTop + list.clientHeight) list.scrollTop = top + current.offsetHeight - list.clientHeight;
+  }
 
-  const shown = state.moves[ply - 1];
+  const shown = ply > 0 ? state.moves[ply - 1] : null;
   const line = $('mark-line');
   line.hidden = !(shown && shown.mark);
   if (shown && shown.mark) {

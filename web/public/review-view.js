@@ -1,4 +1,6 @@
 // The game review's controls and progress, and the list of saved games.
+import { movesText } from './format.js';
+
 const $ = (id) => document.getElementById(id);
 
 // send(msg) sends to the server.
@@ -36,6 +38,13 @@ export function renderReview(state, connected) {
   document.body.dataset.review = running ? 'running' : (r.done >= r.total ? 'done' : 'stopped');
 }
 
+// "2027-01-02 21:05", in the user's time zone.
+function when(ms) {
+  const d = new Date(ms);
+  const pad = (n) => String(n).padStart(2, '0');
+  return `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())} ${pad(d.getHours())}:${pad(d.getMinutes())}`;
+}
+
 export function renderGames(games) {
   const list = $('games');
   list.replaceChildren();
@@ -46,8 +55,9 @@ export function renderGames(games) {
   for (const g of games) {
     const li = document.createElement('li');
     li.dataset.id = g.id;
-    const when = g.date ? `${String(g.date).slice(0, 16).replace('T', ' ')} · ` : '';
-    li.append(`${when}${g.white} – ${g.black}, ${g.result}${g.reason ? ` (${g.reason})` : ''}, ${g.plies} plies`);
+    const event = g.imported ? [g.event, g.date].filter(Boolean).join(' ') : '';
+    li.append(`${when(g.updated)} · ${g.white} – ${g.black}${event ? `, ${event}` : ''}, ${g.result}${g.reason ? ` (${g.reason})` : ''}, `
+      + movesText(g.plies));
     for (const [action, label] of [['open', 'Analyse'], ['pgn', 'PGN']]) {
       li.append(Object.assign(document.createElement('button'), { textContent: label, className: action }));
       li.lastChild.dataset.id = g.id;

@@ -64,12 +64,16 @@ module.exports = (env) => {
   test('keys step through the moves: in analysis they move the board, in a game they only look back', { timeout: 90000 }, async () => {
     await withPage(env.browser, {}, async (page) => {
       await importText(page, '1. e4 e5 2. Nf3 Nc6');
-      const plies = /after (\d+) of 4 plies/;
-      const seen = async () => Number(plies.exec(await text(page, '#status'))?.[1]);
-      await page.waitForFunction(() => /after 4 of 4/.test(document.getElementById('status').textContent));
+      // The status names the move shown, in moves (not plies).
+      const WHERE = ['at the start', 'after 1. e4', 'after 1… e5', 'after 2. Nf3', 'after 2… Nc6'];
+      const seen = async () => {
+        const shown = await text(page, '#status');
+        return WHERE.findIndex((w) => shown.includes(`, ${w}; the game has 2 moves.`));
+      };
+      await page.waitForFunction(() => /after 2… Nc6; the game has 2 moves/.test(document.getElementById('status').textContent));
       for (const [key, ply] of [['ArrowLeft', 3], ['ArrowLeft', 2], ['Home', 0], ['ArrowRight', 1], ['End', 4]]) {
         await page.keyboard.press(key);
-        await page.waitForFunction((p) => document.getElementById('status').textContent.includes(`after ${p} of 4`), {}, ply);
+        await page.waitForFunction((w) => document.getElementById('status').textContent.includes(`, ${w};`), {}, WHERE[ply]);
         assert.strictEqual(await seen(), ply, key);
       }
       // A key typed into a field stays there.

@@ -74,9 +74,11 @@ const ANALYSIS_CASES = [
 ];
 
 module.exports = (env) => {
-  test('engine lines are cleared the moment they stop being about the position', { timeout: 200000 }, async (t) => {
+  test('engine lines: none in a game, and in analysis cleared the moment they stop being about the position', { timeout: 200000 }, async (t) => {
     await withPage(env.browser, {}, async (page) => {
       await recordLines(page);
+      // Against the engine nothing of its thinking shows until the game is
+      // over: no line, arrow, bar or graph.
       for (const c of PLAY_CASES) {
         await t.test(`in a game: ${c.what}`, async () => {
           await page.evaluate(() => { window.linesSeen.length = 0; });
@@ -85,7 +87,15 @@ module.exports = (env) => {
             await statusIs(page, 'Your move.');
             await play(page, new Chess(), c.first);
           }
-          assert.deepStrictEqual(await linesAfter(page, () => c.act(page)), [], `the lines shown after ${c.what}`);
+          await page.waitForFunction(() => document.body.dataset.engine === 'thinking' || document.querySelectorAll('#moves .san').length,
+            { timeout: 60000 });
+          await c.act(page);
+          await new Promise((r) => setTimeout(r, 500));
+          const shown = await page.evaluate(() => ({ lines: window.linesSeen, arrows: document.querySelectorAll('svg.cg-shapes line').length,
+            bar: document.getElementById('eval-text').textContent, graph: !document.getElementById('graph').hasAttribute('hidden')
+              && document.querySelectorAll('#graph circle').length > 0 }));
+          const over = await page.evaluate(() => document.body.dataset.result !== '');
+          assert.deepStrictEqual(shown, { lines: [], arrows: 0, bar: '', graph: over && shown.graph }, `shown after ${c.what}`);
         });
       }
       for (const c of ANALYSIS_CASES) {
@@ -135,6 +145,11 @@ module.exports = (env) => {
       await newGame(page, { color: 'w', minutes: 5 });
       await statusIs(page, 'Your move.');
       assert.deepStrictEqual(await clocks(), [true, true], 'both clocks in a game');
+      // The user's clock runs from the second move on.
+      assert.deepStrictEqual(await page.$$eval('.clock.running', (els) => els.map((e) => e.id)), []);
+      await play(page, new Chess(), { from: 'e2', to: 'e4' });
+      await page.waitForFunction(() => document.querySelectorAll('#moves .san').length === 2, { timeout: 30000 });
+      await statusIs(page, 'Your move.');
       assert.deepStrictEqual(await page.$$eval('.clock.running', (els) => els.map((e) => e.id)), ['clock-bottom']);
       await page.click('#analysis');
       await page.waitForFunction(() => document.body.dataset.mode === 'analysis');

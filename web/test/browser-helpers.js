@@ -45,6 +45,13 @@ async function openPage(browser, url, viewport = { width: 1100, height: 900 }) {
   await page.setViewport(viewport);
   page.errors = [];
   page.on('pageerror', (err) => page.errors.push(err.message));
+  // The page's confirm dialogs (before a resignation) are answered yes,
+  // unless a test sets page.refuseDialogs; their texts are kept.
+  page.dialogs = [];
+  page.on('dialog', (d) => {
+    page.dialogs.push(d.message());
+    return page.refuseDialogs ? d.dismiss() : d.accept();
+  });
   await page.goto(url);
   await page.waitForSelector('cg-board');
   return page;

@@ -94,15 +94,11 @@ module.exports = (env) => {
       assert.notStrictEqual(await text(page, '#status'), 'Obrix is thinking…');
       assert.match(`${await text(page, '#status')} ${await text(page, '#engine-status')} ${await text(page, '#error')}`,
         /wait|limit|free/i, 'the page says why nothing happens');
+      assert.match(await text(page, '#status'), /number 1 in the queue/);
+      assert.strictEqual(await page.$$eval('.clock.running', (els) => els.length), 0, 'the clocks stand still');
 
-      // The other page goes: its engine is free, and this game starts.
-      // The other page goes and frees its engine: a game that waited goes
-      // on by itself, a refused one starts when asked again.
+      // The other page goes and frees its engine: the queued game starts by itself.
       await first.browserContext().close();
-      for (let tries = 0; tries < 20 && await page.evaluate(() => document.body.dataset.mode !== 'play'); tries++) {
-        await new Promise((r) => setTimeout(r, 500));
-        await page.click('#new');
-      }
       await page.waitForFunction(() => document.querySelectorAll('#moves .san').length === 1, { timeout: 60000 });
       await statusIs(page, 'Your move.');
       assert.deepStrictEqual(page.errors, []);

@@ -63,7 +63,7 @@ module.exports = (env) => {
       await page.waitForSelector('#mark-line', { visible: true });
       const label = `${(shown.ply + 1) / 2}. ${shown.san}??`;
       assert.strictEqual(await text(page, '#mark-line'), `${label} is ${shown.title}.`);
-      assert.match(shown.title, /^a blunder \(loses \d+\.\d\d\); better was \S+$/);
+      assert.match(shown.title, /^a blunder \(loses \d+\.\d\d pawns\); better was \S+$/);
     });
   });
 
@@ -84,7 +84,7 @@ module.exports = (env) => {
       await press(page, '#games-box summary');
       await page.waitForSelector('#games li[data-id]');
       const entry = await page.$eval('#games li[data-id]', (el) => el.textContent);
-      assert.match(entry, /You – Obrix, 0-1 \(White resigned\), 2 plies/);
+      assert.match(entry, /^\d{4}-\d\d-\d\d \d\d:\d\d · Player – Obrix \S+, 0-1 \(White resigned\), 1 move/);
 
       await press(page, '#games li[data-id] button.pgn');
       await page.waitForFunction(() => document.getElementById('pgn').value !== '');

@@ -18,4 +18,6 @@ describe('the page in chromium', { concurrency: 4, timeout: 280000 }, () => {
   require('./browser-analysis')(env);
   require('./browser-review')(env);
   require('./browser-resume')(env);
+  require('./browser-lines')(env);
+  require('./browser-flow')(env);
 });

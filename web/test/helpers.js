@@ -119,10 +119,16 @@ function fakeEngine(...args) {
 }
 
 const isState = (pred = () => true) => (m) => m.type === 'state' && pred(m);
+// A game against the engine that waits for `side`'s move, its engine ready
+// (the clock of a side runs only from its second move on).
+const toMove = (side) => isState((m) => m.mode === 'play' && m.play.turn === side && !m.result && m.engine.status === 'ready');
 const tmpLog = () => path.join(scratch('log'), 'engine.log');
 const sentLines = (log) => fs.readFileSync(log, 'utf8').split('\n').filter((l) => / > /.test(l)).map((l) => l.split(' > ')[1]);
 
-module.exports = { startServer, connect, childPids, until, engineUnderTest, scratch, withPage, fakeEngine, isState, tmpLog, sentLines };
+// A PGN's text without its [%clk] and [%eval] commands, on one line.
+const flatPgn = (pgn) => pgn.replace(/ ?\[%[^\]]*\]/g, '').replace(/ ?\{\s*\}/g, '').replace(/\s+/g, ' ');
+
+module.exports = { flatPgn, startServer, connect, childPids, until, engineUnderTest, scratch, withPage, fakeEngine, isState, toMove, tmpLog, sentLines };
 
 // The user's move that plays worst, to end a game against the engine fast:
 // one that lets the opponent mate at once, else the one allowing it the most

@@ -7,7 +7,7 @@ const assert = require('node:assert');
 const fs = require('fs');
 const path = require('path');
 const { Chess } = require('chess.js');
-const { startServer, connect, childPids, until, withPage, fakeEngine, isState } = require('./helpers');
+const { flatPgn, startServer, connect, childPids, until, withPage, fakeEngine, isState, toMove } = require('./helpers');
 
 const savedGame = (data, id) => JSON.parse(fs.readFileSync(path.join(data, `${id}.json`), 'utf8'));
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -15,7 +15,7 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 test('a reload resumes the game with its clocks, which stood still while no page was there', async () => {
   await withPage([], fakeEngine(), async (first, server) => {
     first.send({ type: 'new', color: 'w', base: 300, inc: 2 });
-    const started = await first.next(isState((m) => m.play && m.play.running === 'w'));
+    const started = await first.next(toMove('w'));
     assert.match(started.id, /^[0-9a-f]{16}$/);
     first.send({ type: 'move', uci: 'e2e4' });
     const before = await first.next(isState((m) => m.moves.length === 2 && m.play.running === 'w'));
@@ -26,7 +26,7 @@ test('a reload resumes the game with its clocks, which stood still while no page
 
     const again = await connect(server.url);
     again.send({ type: 'resume', id: started.id });
-    const resumed = await again.next(isState((m) => m.id === started.id && m.play && m.play.running === 'w'));
+    const resumed = await again.next(isState((m) => m.id === started.id && toMove('w')(m)));
     assert.deepStrictEqual(resumed.moves, before.moves);
     assert.strictEqual(resumed.mode, 'play');
     // Two seconds without a page cost the user nothing.
@@ -69,7 +69,7 @@ test('a server restart while the engine thinks: the engine is asked again, and t
   const server = await startServer();
   let page = await connect(server.url);
   page.send({ type: 'new', color: 'w', base: 600, inc: 0 });
-  const { id } = await page.next(isState((m) => m.play && m.play.running === 'w'));
+  const { id } = await page.next(toMove('w'));
   page.send({ type: 'move', uci: 'e2e4' });
   await page.next(isState((m) => m.engine.status === 'thinking'));
   assert.strictEqual(await server.stop(), 0);
@@ -89,8 +89,9 @@ test('a server restart while the engine thinks: the engine is asked again, and t
 
     page.send({ type: 'games' });
     const { games } = await page.next((m) => m.type === 'games');
-    assert.deepStrictEqual(games.map((g) => [g.id, g.white, g.black, g.result, g.reason, g.plies]),
-      [[id, 'You', 'Obrix', '0-1', 'White resigned', 2]]);
+    // The engine is named as it names itself ("id name").
+    assert.deepStrictEqual(games.map((g) => [g.id, g.white, g.black.split(' ')[0], g.result, g.reason, g.plies]),
+      [[id, 'Player', 'Obrix', '0-1', 'White resigned', 2]]);
     page.send({ type: 'import', text: '4k3/8/8/8/8/8/8/4KQ2 w - - 0 1' });
     await page.next(isState((m) => m.startFen && m.id === null));
     page.send({ type: 'export', id });
@@ -99,14 +100,14 @@ test('a server restart while the engine thinks: the engine is asked again, and t
     const opened = await page.next(isState((m) => m.id === id && m.mode === 'analysis'));
     assert.strictEqual(opened.view, 2);
     assert.strictEqual(opened.play, null);
-    // Another line on the analysis board is not saved over the game.
+    // Another line on the analysis board is a variation of the saved game.
     page.send({ type: 'goto', ply: 1 });
     await page.next(isState((m) => m.view === 1));
-    page.send({ type: 'move', uci: 'c7c5' });
-    const line = await page.next(isState((m) => m.view === 2 && m.moves[1].uci === 'c7c5'));
-    assert.strictEqual(line.id, null);
+    page.send({ type: 'move', uci: 'h7h5' });
+    const line = await page.next(isState((m) => m.view === 2 && m.path.length === 3));
+    assert.deepStrictEqual([line.id, line.moves.length, line.moves[1].variations[0][0].san], [id, 2, 'h5']);
     page.send({ type: 'export', id });
-    assert.doesNotMatch((await page.next((m) => m.type === 'pgn')).pgn, /c5/);
+    assert.match(flatPgn((await page.next((m) => m.type === 'pgn')).pgn), /1\. e4 1\.\.\. \S+ \(1\.\.\. h5\)/);
     page.ws.terminate();
   } finally {
     await again.stop();
@@ -161,7 +162,7 @@ test('an imported game keeps its result: from its last position, else from its h
 test('export then import gives back what the board wrote: players, time control, end, clocks and evaluations', async () => {
   await withPage([], fakeEngine(), async (page) => {
     page.send({ type: 'new', color: 'b', base: 90, inc: 3 });
-    await page.next(isState((m) => m.moves.length === 1 && m.play.running === 'b'));
+    await page.next(isState((m) => m.moves.length === 1 && m.play.turn === 'b'));
     page.send({ type: 'move', uci: 'e7e5' });
     await page.next(isState((m) => m.moves.length === 3 && m.play.running === 'b'));
     page.send({ type: 'resign' });
@@ -172,7 +173,7 @@ test('export then import gives back what the board wrote: players, time control,
     headers.loadPgn(pgn);
     assert.deepStrictEqual(
       ['White', 'Black', 'TimeControl', 'Termination', 'Result'].map((h) => headers.getHeaders()[h]),
-      ['Obrix', 'You', '90+3', 'Black resigned', '1-0'],
+      ['Fake', 'Player', '90+3', 'Black resigned', '1-0'],
     );
     assert.match(pgn, /\{\[%clk 0:01:3\d\] \[%eval 0\.00\]\}/);
     page.send({ type: 'import', text: pgn });
@@ -187,12 +188,12 @@ test('export then import gives back what the board wrote: players, time control,
 test('take back in play restores the clocks; a finished game is not taken back, after a resignation or a flag fall', async () => {
   await withPage([], fakeEngine(), async (page) => {
     page.send({ type: 'new', color: 'w', base: 60, inc: 5 });
-    await page.next(isState((m) => m.play && m.play.running === 'w'));
+    await page.next(toMove('w'));
     page.send({ type: 'move', uci: 'e2e4' });
     await page.next(isState((m) => m.moves.length === 2 && m.play.running === 'w'));
     page.send({ type: 'takeback' });
     const back = await page.next(isState((m) => m.moves.length === 0));
-    assert.deepStrictEqual([back.result, back.play.running, back.play.clocks.b], [null, 'w', 60000]);
+    assert.deepStrictEqual([back.result, back.play.turn, back.play.running, back.play.clocks.b], [null, 'w', null, 60000]);
   });
 
   const ends = [
@@ -202,7 +203,7 @@ test('take back in play restores the clocks; a finished game is not taken back, 
   await withPage([], fakeEngine(), async (page) => {
     for (const [what, base, end, reason] of ends) {
       page.send({ type: 'new', color: 'w', base, inc: 0 });
-      await page.next(isState((m) => m.play && m.play.base === base * 1000 && m.play.running === 'w' && m.moves.length === 0));
+      await page.next(isState((m) => m.play && m.play.base === base * 1000 && toMove('w')(m) && m.moves.length === 0));
       page.send({ type: 'move', uci: 'e2e4' });
       await page.next(isState((m) => m.moves.length === 2));
       end(page);

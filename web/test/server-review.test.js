@@ -5,7 +5,7 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const { Chess } = require('chess.js');
-const { withPage, isState, tmpLog, sentLines } = require('./helpers');
+const { withPage, isState, tmpLog, sentLines, toMove } = require('./helpers');
 const { judge, held } = require('../lib/review');
 
 const SCHOLAR = '[White "Ann"]\n[Black "Bob"]\n\n1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7# 1-0';
@@ -52,7 +52,7 @@ test('a stopped review keeps what it has done; a review is refused where there i
     page.send({ type: 'review', seconds: 1 });
     assert.match((await page.next((m) => m.type === 'error')).message, /no game to review/);
     page.send({ type: 'new', color: 'w', base: 300, inc: 0 });
-    await page.next(isState((m) => m.play && m.play.running === 'w'));
+    await page.next(toMove('w'));
     page.send({ type: 'move', uci: 'e2e4' });
     await page.next(isState((m) => m.moves.length === 2));
     page.send({ type: 'review', seconds: 1 });

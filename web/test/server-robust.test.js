@@ -4,12 +4,12 @@
 
 const test = require('node:test');
 const assert = require('node:assert');
-const { startServer, connect, until, withPage, fakeEngine, isState } = require('./helpers');
+const { startServer, connect, until, withPage, fakeEngine, isState, toMove } = require('./helpers');
 
 test('a frame over the size limit closes that page\'s socket only; the server and the other pages go on', async () => {
   await withPage([], fakeEngine(), async (other, server) => {
     other.send({ type: 'new', color: 'w', base: 300, inc: 0 });
-    await other.next(isState((m) => m.play && m.play.running === 'w'));
+    await other.next(toMove('w'));
     const hostile = await connect(server.url);
     const closed = new Promise((r) => hostile.ws.once('close', (code) => r(code)));
     hostile.ws.on('error', () => {});
@@ -26,7 +26,7 @@ test('a flood of refused moves writes no stack traces and holds up neither the o
   await withPage([], fakeEngine(), async (flood, server) => {
     const calm = await connect(server.url);
     flood.send({ type: 'new', color: 'w', base: 300, inc: 0 });
-    await flood.next(isState((m) => m.play && m.play.running === 'w'));
+    await flood.next(toMove('w'));
     for (let i = 0; i < 5000; i++) flood.send({ type: 'move', uci: i % 2 ? 'e2e5' : 'a1a8' });
     calm.send({ type: 'state' });
     await calm.next(isState(), 10000, 'the calm page\'s answer');
@@ -44,7 +44,7 @@ test('a flood of refused moves writes no stack traces and holds up neither the o
 test('a searching engine that stops answering is reported as hung in seconds, and a restart goes on', async () => {
   await withPage(['--hang-timeout', '1'], fakeEngine('freeze', 2), async (page) => {
     page.send({ type: 'new', color: 'w', base: 600, inc: 0 });
-    await page.next(isState((m) => m.play && m.play.running === 'w'));
+    await page.next(toMove('w'));
     page.send({ type: 'move', uci: 'e2e4' });
     await page.next(isState((m) => m.moves.length === 2 && m.play.running === 'w'));
     page.send({ type: 'move', uci: 'd2d4' });
@@ -61,7 +61,7 @@ test('after an engine fault the status stays true: no thinking, and no restart o
   for (const [mode, status] of [['die', 'failed'], ['freeze', 'hung']]) {
     await withPage(['--hang-timeout', '1'], fakeEngine(mode, 1), async (page) => {
       page.send({ type: 'new', color: 'w', base: 600, inc: 0 });
-      await page.next(isState((m) => m.play && m.play.running === 'w'));
+      await page.next(toMove('w'));
       page.send({ type: 'move', uci: 'e2e4' });
       const down = await page.next(isState((m) => m.engine.status === status), 10000, status);
       assert.match(down.engine.message, /restart the engine to go on/);
@@ -73,25 +73,25 @@ test('after an engine fault the status stays true: no thinking, and no restart o
   }
 });
 
-test('with every engine taken a new game is refused before it starts, and a game that needs one waits for it', async () => {
+test('with every engine taken a new game waits in the queue, and a game that needs one waits for it', async () => {
   const server = await startServer(['--max-engines', '1', '--idle-timeout', '1'], fakeEngine());
   const [a, b, c] = [await connect(server.url), await connect(server.url), await connect(server.url)];
   try {
     a.send({ type: 'new', color: 'w', base: 300, inc: 0 });
-    await a.next(isState((m) => m.play && m.play.running === 'w'));
+    await a.next(toMove('w'));
     await a.next(isState((m) => m.engine.status === 'off'), 10000, 'the idle end');
     b.send({ type: 'new', color: 'w', base: 300, inc: 0 });
-    await b.next(isState((m) => m.play && m.play.running === 'w'));
+    await b.next(toMove('w'));
 
     c.send({ type: 'new', color: 'w', base: 300, inc: 0 });
-    assert.match((await c.next((m) => m.type === 'error')).message, /already runs 1 engine, its limit/);
-    c.send({ type: 'state' });
-    assert.strictEqual((await c.next(isState())).mode, 'idle', 'no game was set up');
+    const queued = await c.next(isState((m) => m.engine.status === 'waiting'));
+    assert.deepStrictEqual([queued.mode, queued.engine.queue, queued.play.running], ['play', 1, null], 'c waits, its clocks stopped');
+    c.ws.terminate();
 
     a.send({ type: 'move', uci: 'e2e4' });
     const waiting = await a.next(isState((m) => m.moves.length === 1 && !['off', 'ready'].includes(m.engine.status)));
     assert.strictEqual(waiting.engine.status, 'waiting');
-    assert.match(waiting.engine.message, /waiting for another page/);
+    assert.match(waiting.engine.message, /in the queue/);
     assert.strictEqual(waiting.play.running, null);
     await b.close();
     const answered = await a.next(isState((m) => m.moves.length === 2 && m.play.running === 'w'), 10000, 'the answer once b left');

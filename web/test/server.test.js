@@ -6,12 +6,12 @@ const test = require('node:test');
 const assert = require('node:assert');
 const { Chess } = require('chess.js');
 const { SHAPES } = require('../lib/engine');
-const { startServer, connect, childPids, until, hopelessMove, withPage, fakeEngine, isState, tmpLog, sentLines } = require('./helpers');
+const { startServer, connect, childPids, until, hopelessMove, withPage, fakeEngine, isState, tmpLog, sentLines, toMove } = require('./helpers');
 
 test('a game at a fast clock runs to its end by the rules, and its PGN carries clocks and evaluations', async () => {
   await withPage([], async (page, server) => {
     page.send({ type: 'new', color: 'w', base: 20, inc: 0 });
-    let st = await page.next(isState((m) => m.mode === 'play' && m.play.running === 'w'));
+    let st = await page.next(toMove('w'));
     while (!st.result) {
       page.send({ type: 'move', uci: hopelessMove(new Chess(st.fen)).lan });
       const plies = st.moves.length;
@@ -88,7 +88,7 @@ test('a mate found in analysis ends the search by itself and no stop follows', a
     const st = await page.next(isState((m) => m.analysisEnd), 60000, 'the end of the analysis');
     assert.strictEqual(st.analysisEnd.best, 'Rd8#');
     assert.deepStrictEqual(st.analysisEnd.score, { mate: 1 });
-    assert.match(st.engine.message, /White mates in 1/);
+    assert.match(st.engine.message, /mate in 1 for White/);
     page.send({ type: 'import', text: '6k1/5ppp/8/8/8/8/5PPP/3R2K1 b - - 0 1' });
     await page.next(isState((m) => m.engine.status === 'analysing' && m.fen.includes(' b ')));
     const sent = sentLines(log);
@@ -100,7 +100,7 @@ test('a mate found in analysis ends the search by itself and no stop follows', a
 test('an engine that dies mid-game is reported, and a restart goes on without losing a move', async () => {
   await withPage([], fakeEngine('die', 2), async (page, server) => {
     page.send({ type: 'new', color: 'w', base: 60, inc: 1 });
-    await page.next(isState((m) => m.play && m.play.running === 'w'));
+    await page.next(toMove('w'));
     page.send({ type: 'move', uci: 'e2e4' });
     const reply = (await page.next(isState((m) => m.moves.length === 2 && m.play.running === 'w'))).moves[1].uci;
     page.send({ type: 'move', uci: 'd2d4' });
@@ -134,7 +134,7 @@ test('text and numbers from the page never reach the engine unchecked', async ()
   const log = tmpLog();
   await withPage(['--log', log], async (page, server) => {
     page.send({ type: 'new', color: 'w', base: 60, inc: 0 });
-    await page.next(isState((m) => m.play && m.play.running === 'w'));
+    await page.next(toMove('w'));
     const cases = [
       [{ type: 'move', uci: 'e2e4\nquit' }, /from and to squares/],
       [{ type: 'move', uci: 'e2e4 quit' }, /from and to squares/],
@@ -173,13 +173,16 @@ test('engine processes: capped, ended on close, after idling and with the server
     for (let i = 0; i < 3; i++) pages.push(await connect(server.url));
     for (const page of pages.slice(0, 2)) {
       page.send({ type: 'new', color: 'w', base: 300, inc: 0 });
-      await page.next(isState((m) => m.play && m.play.running === 'w'));
+      await page.next(toMove('w'));
     }
     pages[2].send({ type: 'new', color: 'w', base: 300, inc: 0 });
-    assert.match((await pages[2].next((m) => m.type === 'error')).message, /already runs 2 engines, its limit/);
+    assert.strictEqual((await pages[2].next(isState((m) => m.engine.status === 'waiting'))).engine.queue, 1);
     assert.strictEqual(childPids(server.proc.pid).length, 2);
 
+    // The closed page's engine goes to the page that waited.
     await pages[0].close();
+    await pages[2].next(toMove('w'), 10000, 'the queued game');
+    pages[2].send({ type: 'resign' });
     assert.ok(await until(() => childPids(server.proc.pid).length === 1), 'the closed page\'s engine is gone');
     const idle = await pages[1].next(isState((m) => m.engine.status === 'off'), 10000, 'the idle end');
     assert.match(idle.engine.message, /without activity/);
