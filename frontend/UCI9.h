@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,7 @@
 
 // A command line the interpreter cannot read: a missing token or a value
 // that is not a decimal 32-bit integer. It ends the program with
-// "UCI error! " and the description.
+// "UCI error! " and the description, which names the line.
 class UCIError : public std::runtime_error {
    public:
     using std::runtime_error::runtime_error;
@@ -38,6 +40,8 @@ class UCI9 final : public InputPoller {
     int c = 0;
     std::string com;
     std::vector<std::string> cmd;
+    // The line cmd was split from, for the error description.
+    std::string cmdLine;
     bool stop = false;
     // Whether an "isready" has made the table resident yet.
     bool tableResident = false;
@@ -45,6 +49,10 @@ class UCI9 final : public InputPoller {
     int32_t turn = 0;
 
    private:
+    // The commands of cmd; a line it cannot read throws.
+    void interpret();
+    // The description of a failure on cmdLine: the line, then what is wrong.
+    std::string cannotRead(const std::exception& e) const;
     // Token i of cmd; a missing token is a UCIError.
     const std::string& token(size_t i) const;
     void position();

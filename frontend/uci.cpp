@@ -1,8 +1,10 @@
 // The front end: the input polling loop and the command interpreter.
 #include <algorithm>
 #include <charconv>
+#include <exception>
 #include <string>
 
+#include "board/Board13.h"
 #include "frontend/UCI9.h"
 
 namespace {
@@ -27,13 +29,43 @@ std::vector<std::string> tokenise(const std::string& line) {
     return tokens;
 }
 
+// Input text as one line of the engine's output: in double quotes, with
+// control characters, bytes above ASCII, quotes and backslashes escaped, so
+// that a controller reading the error line reads exactly one line. A long
+// text is cut (its fault is in its first tokens) and marked with "...".
+std::string quoted(const std::string& text) {
+    static constexpr size_t Shown = 120;
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (size_t i = 0; i < text.size() && i < Shown; i++) {
+        const auto ch = static_cast<unsigned char>(text[i]);
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+            out += static_cast<char>(ch);
+        } else if (ch == '\t') {
+            out += "\\t";
+        } else if (ch == '\r') {
+            out += "\\r";
+        } else if (ch < 0x20 || ch >= 0x7f) {
+            out += "\\x";
+            out += Hex[ch >> 4];
+            out += Hex[ch & 15];
+        } else {
+            out += static_cast<char>(ch);
+        }
+    }
+    out += '"';
+    if (text.size() > Shown) out += "...";
+    return out;
+}
+
 // A decimal 32-bit integer: an optional minus sign and digits, nothing else.
 int32_t parseInt(const std::string& text) {
     int32_t value = 0;
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value, 10);
     if (text.empty() || ec != std::errc() || ptr != end)
-        throw UCIError("not a decimal 32-bit integer: \"" + text + "\"");
+        throw UCIError("not a decimal 32-bit integer: " + quoted(text));
     return value;
 }
 
@@ -128,6 +160,23 @@ void UCI9::quit() {
 
 void UCI9::analyzeCommand(const std::string& line) {
     cmd = tokenise(line);
+    cmdLine = line;
+    try {
+        interpret();
+    } catch (const UCIError& e) {
+        throw UCIError(cannotRead(e));
+    } catch (const SetupError& e) {
+        throw UCIError(cannotRead(e));
+    }
+}
+
+std::string UCI9::cannotRead(const std::exception& e) const {
+    // After a "go", cmdLine is the last line its search read: the line whose
+    // tokens failed, which is the one the controller must be told about.
+    return "cannot read " + quoted(cmdLine) + ": " + e.what();
+}
+
+void UCI9::interpret() {
     // Commands that would change the position, the table or the settings
     // under a running search wait for the search to end (they are dropped).
     const bool idle = state != SEARCH;

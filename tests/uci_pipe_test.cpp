@@ -54,6 +54,14 @@ void expectLines(const Lines& expected, const Lines& actual, const std::string& 
             << shown;
 }
 
+// The lines of a search that depend on the machine's speed left out.
+Lines withoutProgress(const Lines& printed) {
+    Lines shown;
+    for (const std::string& l : printed)
+        if (l.rfind("info depth ", 0) != 0 && l.rfind("info hashfull ", 0) != 0) shown.push_back(l);
+    return shown;
+}
+
 Lines operator+(Lines a, const Lines& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -271,6 +279,52 @@ TEST(UciPipe, TableOfInputAndOutput) {
     }
 }
 
+// The error line names the line the engine could not read, escaped so that
+// it stays one line, and then what was wrong with it.
+TEST(UciPipe, ErrorLineNamesTheLineItCouldNotRead) {
+    const std::string longGo = "go wtime 1 btime 1 winc 0 binc 0 movestogo x" + knightShuffles(5);
+    struct Case {
+        const char* name;
+        std::string input;  // after the start-up line
+        Lines expected;     // printed after it, progress lines left out
+    };
+    const std::vector<Case> cases = {
+        {"go movetime", "go movetime 1000\n",
+         {"UCI error! cannot read \"go movetime 1000\": the command has no token 3 (3 tokens)"}},
+        {"go depth", "go depth 5\n",
+         {"UCI error! cannot read \"go depth 5\": the command has no token 3 (3 tokens)"}},
+        {"go alone", "go\n", {"UCI error! cannot read \"go\": the command has no token 1 (1 tokens)"}},
+        {"blank line", " \n", {"UCI error! cannot read \" \": the command has no token 0 (0 tokens)"}},
+        {"tab line", "\t\n", {"UCI error! cannot read \"\\t\": the command has no token 0 (0 tokens)"}},
+        {"blank crlf line", "\r\n", {"UCI error! cannot read \"\\r\": the command has no token 0 (0 tokens)"}},
+        {"not a number", "setoption name Maxmoves value 10x\n",
+         {"UCI error! cannot read \"setoption name Maxmoves value 10x\": not a decimal 32-bit integer: \"10x\""}},
+        {"quotes and control bytes", "go wtime \"5\"\x01\xc3\xa9 btime 5\n",
+         {"UCI error! cannot read \"go wtime \\\"5\\\"\\x01\\xc3\\xa9 btime 5\": not a decimal 32-bit integer: "
+          "\"\\\"5\\\"\\x01\\xc3\\xa9\""}},
+        {"placement too short", "position fen 8/8/8 w\n",
+         {"Out of board. -1", "Out of board. -1",
+          "UCI error! cannot read \"position fen 8/8/8 w\": position text ends before the placement is "
+          "complete: \"8/8/8 w\""}},
+        {"long line cut", longGo + "\n",
+         {"UCI error! cannot read \"" + longGo.substr(0, 120) + "\"...: not a decimal 32-bit integer: \"x\""}},
+        // A line of white space read by a search does not end it, but it is
+        // still the last line read when the search has answered.
+        {"last line read by a search",
+         "setoption name Maxmoves value 100000\nposition startpos\ngo infinite\n \n",
+         {"UCI error", "info string Move counters: *", "bestmove *",
+          "UCI error! cannot read \" \": the command has no token 0 (0 tokens)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnginePipe engine;
+        ASSERT_EQ(engine.readLine(30000), HashLine);
+        ASSERT_TRUE(engine.write(c.input));
+        expectLines(c.expected, withoutProgress(engine.readAll(30000)), c.name);
+        EXPECT_EQ(engine.waitExit(10000), 1);
+    }
+}
+
 TEST(UciPipe, QuitEndsAboutATenthOfASecondLater) {
     EnginePipe engine;
     ASSERT_EQ(engine.readLine(30000), HashLine);
@@ -401,10 +455,7 @@ TEST(UciPipe, EndOfInputEndsTheProgram) {
         Lines printed = engine.readAll(30000);
         ASSERT_EQ(engine.waitExit(10000), 0);
         EXPECT_LT(engine.exitMillis - closed, 10000);
-        // Progress lines depend on the machine's speed.
-        Lines shown;
-        for (const std::string& l : printed)
-            if (l.rfind("info depth ", 0) != 0 && l.rfind("info hashfull ", 0) != 0) shown.push_back(l);
+        const Lines shown = withoutProgress(printed);
         expectLines(c.expected, shown, c.name);
         if (c.minCounted > 0) {
             const auto counters = std::find_if(shown.begin(), shown.end(), [](const std::string& l) {
