@@ -171,14 +171,15 @@ test('--movetime is read as milliseconds and cannot be mixed with a clock', () =
 });
 
 test('under --movetime every search is "go movetime MS" and the table and PGN say so', () => {
-  const r = match(fake('good'), fake('exit', 6), ['--games', '1', '--movetime', '150']);
+  const r = match(fake('good'), fake('exit', 6), ['--games', '1', '--movetime', '1500']);
   const gos = r.log.split('\n').map((l) => / > (go.*)$/.exec(l)).filter(Boolean).map((x) => x[1]);
   assert.ok(gos.length >= 10, `only ${gos.length} go lines`);
-  for (const g of gos) assert.equal(g, 'go movetime 150');
-  assert.match(r.stdout, /: 1 games at movetime 150 ms\n/);
-  assert.match(r.pgn, /\[TimeControl "0.15\/move"\]/);
-  // The fake answers at once: nearly all of every move's time is left.
-  assert.ok(r.sum.leastTimeLeftMs[0] > 50, `least time left ${r.sum.leastTimeLeftMs[0]}`);
+  for (const g of gos) assert.equal(g, 'go movetime 1500');
+  assert.match(r.stdout, /: 1 games at movetime 1500 ms\n/);
+  assert.match(r.pgn, /\[TimeControl "1.5\/move"\]/);
+  // The fake answers at once: most of every move's time is left, even on
+  // a loaded machine.
+  assert.ok(r.sum.leastTimeLeftMs[0] > 750, `least time left ${r.sum.leastTimeLeftMs[0]}`);
 });
 
 test('under --movetime a late answer loses on time, and one never given is not answered', () => {
