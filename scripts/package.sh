@@ -38,7 +38,8 @@ if [[ ! "$heading" =~ ^"## "([0-9.]+)" — "([0-9]{4}-[0-9]{2}-[0-9]{2})$ ]] || 
 fi
 released="$(date -u -R -d "${BASH_REMATCH[2]}")"
 # No file in the package is dated after its release (dpkg-deb clamps to it).
-export SOURCE_DATE_EPOCH="$(date -u -d "${BASH_REMATCH[2]}" +%s)"
+SOURCE_DATE_EPOCH="$(date -u -d "${BASH_REMATCH[2]}" +%s)"
+export SOURCE_DATE_EPOCH
 arch="$(dpkg --print-architecture)"
 
 echo "== Staging obrix $version" >&2
