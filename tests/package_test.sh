@@ -91,9 +91,24 @@ served() { timeout 20 node -e 'fetch(process.argv[1]).then((r) => process.exit(r
 ok=$?
 printed="$(head -c 300 "$log")"
 check "obrix-board serves the page and chessground (it printed: $printed)" $ok
+# A game with Black: the installed engine, started by the server, answers
+# with White's first move, and the game is saved in --data.
+# shellcheck disable=SC2016 # the script is JavaScript, not shell
+game='
+const WebSocket = require(process.argv[1]);
+const url = process.argv[2];
+const ws = new WebSocket(`${url.replace("http", "ws")}socket`, { origin: url.replace(/\/$/, "") });
+setTimeout(() => { console.log("no move from the engine within 30 s"); process.exit(1); }, 30000);
+ws.on("open", () => ws.send(JSON.stringify({ type: "new", color: "b", base: 60, inc: 0 })));
+ws.on("message", (data) => {
+  const m = JSON.parse(data);
+  if (m.type === "state" && m.moves && m.moves.length > 0) { console.log(m.moves[0].uci); process.exit(0); }
+});'
+has "obrix-board plays the engine's move" "$(timeout 60 node -e "$game" "$root/usr/share/obrix/web/node_modules/ws" "$url")" \
+  '^[a-h][1-8][a-h][1-8]$'
 kill "$board" 2>/dev/null
 wait "$board" 2>/dev/null
-[ -d "$scratch/games" ]; check "obrix-board keeps games in --data" $?
+compgen -G "$scratch/games/*.json" >/dev/null; check "obrix-board keeps the game in --data" $?
 
 # The manual pages render without a warning and say what they are about.
 for page in man6/obrix.6 man6/obrix-plus.6 man6/obrix-board.6 man1/obrix-perft.1 man1/obrix-bench.1; do
