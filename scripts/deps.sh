@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the build needs are present. As root it
 # installs what is missing; otherwise it names the missing packages and stops.
-# Usage: scripts/deps.sh [test]   ("test" also asks for the test framework)
+# Usage: scripts/deps.sh [test|package]   ("test" also asks for the test
+# framework, "package" for what the Debian package is built with)
 set -euo pipefail
 
 need=()
@@ -23,6 +24,13 @@ if [ "${1:-}" = test ]; then
   else
     need+=(clang libclang-rt-14-dev)
   fi
+  # The package's test reads its manual pages and runs lintian on it.
+  have_cmd man || need+=(man-db)
+  have_cmd lintian || need+=(lintian)
+fi
+if [ "${1:-}" = test ] || [ "${1:-}" = package ]; then
+  [ "${1:-}" = test ] || have_cmd npm || need+=(npm)
+  have_cmd dpkg-shlibdeps || need+=(dpkg-dev)
 fi
 
 [ ${#need[@]} -eq 0 ] && exit 0

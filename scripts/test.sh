@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test twice: in a normal (Release) build,
 # then under AddressSanitizer and UndefinedBehaviorSanitizer; then the tests
-# of obrix-plus's threads once more under ThreadSanitizer.
+# of obrix-plus's threads once more under ThreadSanitizer. Between the first
+# two, the Debian package is built and run from a scratch root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh test
@@ -21,5 +22,7 @@ run_suite() {
 }
 
 run_suite build/release -DCMAKE_BUILD_TYPE=Release -DOBRIX_TESTS=ON -DOBRIX_PGO= -DOBRIX_WERROR=ON
+echo "== Testing the Debian package in build/package-test" >&2
+bash tests/package_test.sh build/package-test
 run_suite build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOBRIX_SANITIZE=ON -DOBRIX_WERROR=ON
 run_suite build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOBRIX_TSAN=ON -DOBRIX_WERROR=ON
