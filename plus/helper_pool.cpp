@@ -31,7 +31,8 @@ struct HelperPool::Helper {
     Board13 board;
     HashTable6 marks;
     Game14 game;
-    std::atomic<int64_t> nodes{0};
+    // Read by the main search at its polls: kept off the helper's own lines.
+    alignas(64) std::atomic<int64_t> nodes{0};
     HelperLimits limits;
     SilentReporter reporter;
     uint64_t seen = 0;  // the last search started for this helper

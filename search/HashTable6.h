@@ -174,9 +174,12 @@ class HashTable6 {
 
    private:
     bool shared = false;
+    // What follows changes with nearly every node of the thread that marks
+    // its path here; on a cache line of its own, so that the other threads'
+    // probes keep the fields above in their caches.
     // Number of repetition slots holding a mark, so that a new game can
     // tell whether removing the game's own marks leaves the table clean.
-    int64_t repetitionMarks = 0;
+    alignas(64) int64_t repetitionMarks = 0;
     // Whether the next clear must pass over the whole array: a word other
     // than a repetition slot may be non-zero outside the noted entries.
     bool written = false;
