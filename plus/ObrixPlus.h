@@ -25,8 +25,10 @@
 
 #include "board/Board13.h"
 #include "platform/platform.h"
+#include "plus/LevelReporter.h"
 #include "plus/PlusLimits.h"
 #include "plus/PlusReporter.h"
+#include "plus/Skill.h"
 #include "search/Game14.h"
 #include "search/HashTable6.h"
 
@@ -65,6 +67,7 @@ class ObrixPlus {
     int32_t multiPV() const { return multipv_; }
     int32_t moveOverhead() const { return moveOverhead_; }
     bool ponderOption() const { return ponder_; }
+    const Skill& skill() const { return skill_; }
 
    private:
     void uci();
@@ -93,6 +96,9 @@ class ObrixPlus {
     std::unique_ptr<Game14> game_;
     PlusLimits limits;
     PlusReporter reporter{limits};
+    // The playing level (UCI_LimitStrength, UCI_Elo) and its searches.
+    Skill skill_;
+    LevelReporter levelReporter{reporter, limits};
     int32_t turn = 0;
 
     int32_t hashMiB_ = DefaultHashMiB;

@@ -18,6 +18,9 @@ class PlusLimits final : public SearchLimits {
     struct Plan {
         TimeBudget budget;      // from the clock or movetime; applies after ponderhit
         int64_t nodes = 0;      // 0: none
+        // A playing level's node limit: it stops iterations after the
+        // first, which always finishes so that its lines can be picked from.
+        int64_t levelNodes = 0;
         int32_t depth = 64;     // last iteration
         int32_t mate = 0;       // stop once a mate in this many moves is proven
         bool infinite = false;  // until "stop"
@@ -39,6 +42,9 @@ class PlusLimits final : public SearchLimits {
     bool iterationEnds(Game14& g, int32_t depth, int32_t value, int64_t elapsed) override;
     // Blocks while the answer is held.
     void waitForRelease();
+    // Blocks until the clock of this move has run millis, or a stop; a
+    // held answer is released first.
+    void waitForClock(int64_t millis);
     // Total nodes the limit counts: full-width and quiescence moves.
     static int64_t nodesOf(const Game14& g);
 
