@@ -171,14 +171,20 @@ TEST(PlusPipe, LimitStrengthFalseSearchesAsNeverSet) {
         e.send("ucinewgame");
         e.send(position);
         e.send(go);
+        // Each iteration's line (the last one of its depth: a slow machine
+        // adds lines within an iteration) and the answer. Times and speeds
+        // vary from run to run; nothing else may.
         std::vector<std::string> out;
+        int64_t depth = -1;
         for (const std::string& l : e.readUntilPrefix("bestmove", 120000)) {
-            // Times and speeds vary from run to run; nothing else may.
+            if (l.rfind("info depth ", 0) == 0 && l.find(" pv ") == std::string::npos) continue;
             std::vector<std::string> w = words(l);
             for (size_t i = 0; i + 1 < w.size(); i++)
                 if (w[i] == "nps" || w[i] == "time") w[i + 1] = "-";
             std::string kept;
             for (const std::string& x : w) kept += x + " ";
+            if (number(l, "depth") == depth && !out.empty()) out.pop_back();
+            depth = number(l, "depth");
             out.push_back(kept);
         }
         return out;
