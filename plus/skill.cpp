@@ -9,20 +9,22 @@
 
 namespace {
 
-// One anchor every 200 points; a level between two is interpolated, the
-// node limit geometrically (each doubling of the nodes is worth about the
-// same). The node limit decides the strength: it does not depend on the
-// machine's speed, where a share of the clock would. Full strength searches
-// some four million nodes a move at 10 seconds plus 0.1, which the top
-// anchor's interpolation aims at.
+// One anchor every 200 points, set by calibration matches at 10+0.1 (from
+// 1400 up against Stockfish at the same UCI_Elo, below against the level
+// above); a level between two is interpolated, the node limit
+// geometrically, since each doubling of the nodes is worth about the same.
+// The node limit decides the strength, so a level plays alike on a faster
+// machine; the depth limit only keeps the weakest from a deep line in a
+// position with few moves. Full strength searches some four million nodes
+// a move at 10+0.1, which the interpolation towards the top aims at.
 struct Anchor {
     int32_t elo, depth;
     int64_t nodes;
     int32_t weakness, share;
 };
 constexpr Anchor Anchors[] = {
-    {800, 3, 700, 300, 300},       {1000, 4, 2500, 220, 350},     {1200, 6, 8000, 160, 450},
-    {1400, 8, 30000, 110, 550},    {1600, 10, 120000, 70, 650},   {1800, 14, 500000, 35, 800},
+    {800, 4, 1000, 220, 300},      {1000, 5, 3200, 180, 350},     {1200, 7, 9000, 145, 450},
+    {1400, 8, 18000, 110, 550},    {1600, 11, 120000, 60, 650},   {1800, 16, 650000, 30, 800},
     {2000, 64, 4000000, 0, 1000},
 };
 constexpr int32_t AnchorGap = 200;

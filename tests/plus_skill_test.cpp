@@ -2,7 +2,6 @@
 // plan a level narrows, and the pick among candidate lines.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 
 #include "board/Board13.h"
@@ -15,12 +14,23 @@ using Candidate = Skill::Candidate;
 
 // How often each of the candidates is picked over draws seeds.
 template <size_t N>
-std::array<int32_t, N> picks(const std::array<Candidate, N>& c, int32_t elo, int32_t lastMove = 0,
-                             int32_t draws = 2000) {
+std::array<int32_t, N> picks(const std::array<Candidate, N>& c, const Skill::Level& level, int32_t lastMove = 0) {
     std::array<int32_t, N> count{};
-    const Skill::Level level = Skill::levelOf(elo);
-    for (int32_t s = 0; s < draws; s++) count[Skill::pick(c.data(), N, level, lastMove, Skill::mix(s))]++;
+    for (int32_t s = 0; s < 2000; s++) count[Skill::pick(c.data(), N, level, lastMove, Skill::mix(s))]++;
     return count;
+}
+template <size_t N>
+std::array<int32_t, N> picks(const std::array<Candidate, N>& c, int32_t elo) {
+    return picks(c, Skill::levelOf(elo));
+}
+
+// A level that gives away up to weakness, with or without the guards.
+Skill::Level loose(int32_t weakness, bool guards) {
+    Skill::Level level;
+    level.weakness = weakness;
+    level.lines = Skill::Lines;
+    level.guards = guards;
+    return level;
 }
 
 // A move word: from, to, and the capture flag.
@@ -78,27 +88,23 @@ TEST(PlusLevel, PickKeepsMatesInOneAndRecaptures) {
     EXPECT_EQ(picks(mate, Skill::MinElo)[0], 2000);
 
     // The opponent took on square 100; the best line takes back there and
-    // every other line loses so much that it is clearly the recapture, but
-    // little enough that the guard level's weakness could give it away.
-    const int32_t weakness = Skill::levelOf(Skill::GuardElo).weakness;
-    const int32_t loss = std::max(160, weakness * 3 / 4);
-    ASSERT_LT(loss, weakness);
+    // every other line is a piece worse, which the weakness could give away.
     const int32_t taken = moveWord(80, 100, true);
     const std::array<Candidate, 4> recapture{{{moveWord(90, 100, true), 0, 20},
-                                              {moveWord(91, 70, false), 0, 20 - loss},
-                                              {moveWord(92, 71, false), 0, 10 - loss},
-                                              {moveWord(93, 72, false), 0, -loss}}};
-    EXPECT_EQ(picks(recapture, Skill::GuardElo, taken)[0], 2000);
-    // Below the guard the lowest level may miss it now and then.
-    EXPECT_LT(picks(recapture, Skill::MinElo, taken)[0], 2000);
+                                              {moveWord(91, 70, false), 0, -230},
+                                              {moveWord(92, 71, false), 0, -240},
+                                              {moveWord(93, 72, false), 0, -250}}};
+    EXPECT_EQ(picks(recapture, loose(400, true), taken)[0], 2000);
+    // Without the guards it is missed now and then.
+    EXPECT_LT(picks(recapture, loose(400, false), taken)[0], 2000);
     // Without the capture before it the same lines are an ordinary choice.
-    EXPECT_LT(picks(recapture, Skill::GuardElo)[0], 2000);
+    EXPECT_LT(picks(recapture, loose(400, true))[0], 2000);
 
     // Two ways to take back: the pick stays among them.
     const std::array<Candidate, 3> two{{{moveWord(90, 100, true), 0, 20},
                                         {moveWord(91, 100, true), 0, 0},
                                         {moveWord(92, 71, false), 0, -300}}};
-    const auto both = picks(two, Skill::GuardElo, taken);
+    const auto both = picks(two, loose(400, true), taken);
     EXPECT_EQ(both[2], 0);
     EXPECT_GT(both[1], 0);
 }
