@@ -27,8 +27,10 @@
 #include "board/Board13.h"
 #include "platform/platform.h"
 #include "plus/HelperPool.h"
+#include "plus/LevelReporter.h"
 #include "plus/PlusLimits.h"
 #include "plus/PlusReporter.h"
+#include "plus/Skill.h"
 #include "search/Game14.h"
 #include "search/HashTable6.h"
 
@@ -74,6 +76,7 @@ class ObrixPlus {
     int32_t threads() const { return threads_; }
     const HelperPool& helperPool() const { return helpers; }
     bool ponderOption() const { return ponder_; }
+    const Skill& skill() const { return skill_; }
 
    private:
     void uci();
@@ -105,6 +108,9 @@ class ObrixPlus {
     HelperPool helpers{*table_};
     PlusLimits limits;
     PlusReporter reporter{limits};
+    // The playing level (UCI_LimitStrength, UCI_Elo) and its searches.
+    Skill skill_;
+    LevelReporter levelReporter{reporter, limits};
     int32_t turn = 0;
 
     int32_t hashMiB_ = DefaultHashMiB;

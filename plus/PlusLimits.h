@@ -21,6 +21,9 @@ class PlusLimits final : public SearchLimits {
     struct Plan {
         TimeBudget budget;      // from the clock or movetime; applies after ponderhit
         int64_t nodes = 0;      // 0: none
+        // A playing level's node limit: it stops iterations after the
+        // first, which always finishes so that its lines can be picked from.
+        int64_t levelNodes = 0;
         int32_t depth = 64;     // last iteration
         int32_t mate = 0;       // stop once a mate in this many moves is proven
         bool infinite = false;  // until "stop"
@@ -46,6 +49,9 @@ class PlusLimits final : public SearchLimits {
     void finish(Game14& g) override;
     // Blocks while the answer is held.
     void waitForRelease();
+    // Blocks until the clock of this move has run millis, or a stop; a
+    // held answer is released first.
+    void waitForClock(int64_t millis);
     // Total nodes the limit counts: full-width and quiescence moves, the
     // helpers' included.
     int64_t nodesOf(const Game14& g) const;

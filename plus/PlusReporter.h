@@ -17,6 +17,9 @@ class PlusReporter final : public SearchReporter {
 
     // Before each search.
     void reset();
+    // Of a multi-line search, the first lines lines are shown (the search
+    // may run more than the interface asked for).
+    void showLines(int32_t lines) { shownLines = lines; }
 
     void rootBound(Game14& g, int32_t move, int32_t depth, int32_t value, bool always) override;
     void rootBest(Game14& g, int32_t depth, int32_t value) override;
@@ -31,12 +34,14 @@ class PlusReporter final : public SearchReporter {
     // Stored entries per thousand among the first thousand entries.
     static int32_t hashfull(const Game14& g);
 
-   private:
     // One "info" line; bound is "", " lowerbound" or " upperbound".
     void infoLine(Game14& g, int32_t depth, int32_t multipv, int32_t value, const char* bound,
                   const std::string& pv);
 
+   private:
+
     PlusLimits& limits;
+    int32_t shownLines = INT32_MAX;
     int64_t lastCurrmove = 0;
     // The first move of the last line printed, and the best move's last
     // known value, so that the last line printed always shows the answer.

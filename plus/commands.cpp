@@ -134,6 +134,15 @@ void ObrixPlus::setoption(const std::vector<std::string>& tokens) {
         out = static_cast<int32_t>(std::clamp(v, low, high));
         return true;
     };
+    // Check options: true or false.
+    const auto check = [&](bool& out) {
+        const std::string v = lower(value);
+        if (v != "true" && v != "false") {
+            platform::writeLine("info string option " + name + " needs true or false, not \"" + value + "\"");
+            return;
+        }
+        out = v == "true";
+    };
 
     if (key == "hash") {
         int32_t mib = hashMiB_;
@@ -149,12 +158,11 @@ void ObrixPlus::setoption(const std::vector<std::string>& tokens) {
         table_->initHash(threads_);
         remarkGame();
     } else if (key == "ponder") {
-        const std::string v = lower(value);
-        if (v != "true" && v != "false") {
-            platform::writeLine("info string option Ponder needs true or false, not \"" + value + "\"");
-            return;
-        }
-        ponder_ = v == "true";
+        check(ponder_);
+    } else if (key == "uci_limitstrength") {
+        check(skill_.limited);
+    } else if (key == "uci_elo") {
+        spin(Skill::MinElo, Skill::MaxElo, skill_.elo);
     } else if (key == "multipv") {
         spin(1, MaxMultiPV, multipv_);
     } else if (key == "threads") {

@@ -23,7 +23,8 @@ int32_t entriesFor(int32_t mib) {
 ObrixPlus::ObrixPlus(uint64_t seed)
     : board_(std::make_unique<Board13>(seed, 0)),
       table_(std::make_unique<HashTable6>(entriesFor(DefaultHashMiB), HashTable6::Quiet{})),
-      game_(std::make_unique<Game14>(*board_, *table_, static_cast<uint32_t>(seed ^ (seed >> 32)))) {
+      game_(std::make_unique<Game14>(*board_, *table_, static_cast<uint32_t>(seed ^ (seed >> 32)))),
+      skill_(seed) {
     limits.setHelpers(&helpers);
     game_->limits = &limits;
     game_->reporter = &reporter;
@@ -110,6 +111,9 @@ void ObrixPlus::uci() {
     platform::writeLine("option name MultiPV type spin default 1 min 1 max " + std::to_string(MaxMultiPV));
     platform::writeLine("option name Move Overhead type spin default " + std::to_string(DefaultMoveOverhead) +
                         " min 0 max " + std::to_string(MaxMoveOverhead));
+    platform::writeLine("option name UCI_LimitStrength type check default false");
+    platform::writeLine("option name UCI_Elo type spin default " + std::to_string(Skill::DefaultElo) + " min " +
+                        std::to_string(Skill::MinElo) + " max " + std::to_string(Skill::MaxElo));
     platform::writeLine("uciok");
 }
 
@@ -126,6 +130,7 @@ void ObrixPlus::isready() {
 void ObrixPlus::newGame() {
     table_->initHash(threads_);
     game_->initGame(true);
+    skill_.newGame();
     turn = Game14::WHITE;
     game_->turn = turn;
 }
@@ -183,10 +188,20 @@ void ObrixPlus::go(const std::vector<std::string>& tokens) {
     plan.infinite = request.infinite;
     plan.ponder = request.ponder;
     plan.singleReply = allowed.size() == 1;
+    // At a playing level the search runs candidate lines inside the level's
+    // plan; the interface sees the lines it asked for.
+    const Skill::Level level = skill_.level();
+    const bool atLevel = level.lines > 1;
+    if (atLevel)
+        levelReporter.arm(plan, level, skill_.moveSeed(g.historyindex),
+                          g.historyindex != 0 ? g.getHistory(g.historyindex - 1, Game14::BEST) : 0);
+    g.reporter = atLevel ? static_cast<SearchReporter*>(&levelReporter) : &reporter;
     limits.arm(plan, platform::nowMillis());
     reporter.reset();
+    reporter.showLines(multipv_);
 
-    g.multipv = std::min<int32_t>(multipv_, static_cast<int32_t>(std::max<size_t>(allowed.size(), 1)));
+    g.multipv = std::min<int32_t>(atLevel ? std::max(level.lines, multipv_) : multipv_,
+                                  static_cast<int32_t>(std::max<size_t>(allowed.size(), 1)));
     g.rootfilter = !request.searchmoves.empty() || g.multipv > 1;
     g.rootallowed = allowed;
     g.depthlimit = plan.depth;

@@ -1,5 +1,6 @@
 // The limits of obrix-plus's searches.
 #include <algorithm>
+#include <chrono>
 
 #include "platform/platform.h"
 #include "plus/PlusLimits.h"
@@ -49,6 +50,16 @@ void PlusLimits::waitForRelease() {
     released.wait(lock, [this] { return stopRequested.load() || (!plan.infinite && !pondering.load()); });
 }
 
+void PlusLimits::waitForClock(int64_t millis) {
+    waitForRelease();
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!stopRequested.load()) {
+        const int64_t left = millis - clockElapsed();
+        if (left <= 0) return;
+        released.wait_for(lock, std::chrono::milliseconds(left));
+    }
+}
+
 int64_t PlusLimits::nodesOf(const Game14& g) const {
     return g.counter + g.qnodes + (helpers != nullptr ? helpers->nodes() : 0);
 }
@@ -57,10 +68,12 @@ int64_t PlusLimits::clockElapsed() const { return platform::nowMillis() - clockS
 
 void PlusLimits::setGates(Game14& g) const {
     int64_t counted = CountedGap, quiet = QuiescenceGap;
-    if (plan.nodes > 0) {
+    int64_t cap = plan.nodes;
+    if (plan.levelNodes > 0 && (cap == 0 || plan.levelNodes < cap)) cap = plan.levelNodes;
+    if (cap > 0) {
         // Both gates together stay inside what is left, so the count runs
         // past the limit by at most the quiescence between two polls.
-        const int64_t left = std::max<int64_t>(2, plan.nodes - nodesOf(g));
+        const int64_t left = std::max<int64_t>(2, cap - nodesOf(g));
         counted = std::min(counted, left / 2);
         quiet = std::min(quiet, left / 2);
     }
@@ -69,9 +82,10 @@ void PlusLimits::setGates(Game14& g) const {
 }
 
 void PlusLimits::start(Game14& g) {
-    if (helpers != nullptr) helpers->start(g);
+    // A playing level searches alone: its node limits were measured so.
+    if (helpers != nullptr && plan.levelNodes == 0) helpers->start(g);
     setGates(g);
-    if (g.counter == 0 && plan.nodes == 0) g.limit = FirstGate;
+    if (g.counter == 0 && plan.nodes == 0 && plan.levelNodes == 0) g.limit = FirstGate;
 }
 
 void PlusLimits::finish(Game14&) {
@@ -81,6 +95,7 @@ void PlusLimits::finish(Game14&) {
 bool PlusLimits::stopNow(Game14& g, bool) {
     if (stopRequested.load(std::memory_order_relaxed)) return true;
     if (plan.nodes > 0 && nodesOf(g) >= plan.nodes) return true;
+    if (plan.levelNodes > 0 && g.depth > 1 && nodesOf(g) >= plan.levelNodes) return true;
     if (!pondering.load(std::memory_order_relaxed) && plan.budget.hard >= 0 && clockElapsed() >= plan.budget.hard)
         return true;
     setGates(g);

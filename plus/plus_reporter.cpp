@@ -93,7 +93,8 @@ void PlusReporter::iterationDone(Game14& g, int32_t depth, int32_t value, int64_
         lastShown = g.exactbest != 0 ? g.exactbest : g.bestmove;
         return;
     }
-    for (size_t k = 0; k < g.rootlines.size(); k++) {
+    const size_t shown = std::min(g.rootlines.size(), static_cast<size_t>(std::max(shownLines, 1)));
+    for (size_t k = 0; k < shown; k++) {
         const Game14::RootLine& line = g.rootlines[k];
         infoLine(g, depth, static_cast<int32_t>(k + 1), line.value, "", line.pv);
     }

@@ -100,7 +100,9 @@ TEST(PlusPipe, IdentifiesItselfAndAnnouncesItsOptions) {
                                "option name Hash type spin default 128 min 1 max 32768",
                                "option name Clear Hash type button", "option name Ponder type check default false",
                                "option name MultiPV type spin default 1 min 1 max ",
-                               "option name Move Overhead type spin default "})
+                               "option name Move Overhead type spin default ",
+                               "option name UCI_LimitStrength type check default false",
+                               "option name UCI_Elo type spin default 1500 min 800 max 2000"})
         EXPECT_NE(all.find(option), std::string::npos) << option;
     // No line before "uci" is answered: the engine prints nothing on its own.
     EXPECT_EQ(all.find("info string"), std::string::npos);

@@ -516,6 +516,8 @@ class Harness {
             "option name Ponder type check default false",
             "option name MultiPV type spin default 1 min 1 max 256",
             "option name Move Overhead type spin default 30 min 0 max 5000",
+            "option name UCI_LimitStrength type check default false",
+            "option name UCI_Elo type spin default 1500 min 800 max 2000",
         };
         for (const char* k : known)
             if (l == k) return;
