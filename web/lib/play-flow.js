@@ -42,10 +42,7 @@ class PlayFlow {
     // in the queue, its clocks stopped, when no engine is free.
     const over = game.settle();
     await p.saved.leave();
-    p.game = game;
-    p.play = Play.start(color, baseMs, incMs);
-    p.mode = 'play';
-    p.view = 0;
+    p.state.startPlay(game, Play.start(color, baseMs, incMs));
     p.saved.keep();
     if (over) return p.sendState();
     await p.driver.newGame();

@@ -40,7 +40,7 @@ class SavedGames {
     const p = this.page;
     if (!p.stored) {
       p.game.id = Store.newId();
-      p.stored = true;
+      p.state.keep();
     }
     const other = this.hub.attached.get(p.game.id);
     if (other && other !== p) other.saved.detach();
@@ -61,8 +61,8 @@ class SavedGames {
     if (p.mode === 'play' && !p.game.result) p.game.finish({ result: '*', reason: 'game left unfinished' });
     this.save();
     this.release();
-    p.stored = false;
-    p.analysisEnd = null;
+    p.state.unstore();
+    p.state.setAnalysisEnd(null);
     // Its engine goes to a page that waits for one; this page queues again.
     if (this.hub.pool.queue.length) await p.driver.end('off');
   }
@@ -72,22 +72,12 @@ class SavedGames {
     const p = this.page;
     p.stopClocks();
     this.save();
-    p.stored = false;
-    p.game = new GameRecord();
-    p.play = null;
-    p.mode = 'idle';
+    p.state.clear();
     p.driver.end('off', 'This game was opened in another page.').catch(() => {});
   }
 
   load(doc) {
-    const p = this.page;
-    p.game = new GameRecord(doc.game);
-    p.play = doc.play ? Play.fromJSON(doc.play) : null;
-    p.mode = doc.mode === 'play' ? 'play' : 'analysis';
-    p.view = Math.min(Number.isInteger(doc.view) ? doc.view : p.game.moves.length, p.game.moves.length);
-    if (p.game.walk(doc.path)) p.path = doc.path;
-    p.analysisOn = doc.analysisOn !== false;
-    p.stored = true;
+    this.page.state.restore({ ...doc, game: new GameRecord(doc.game), play: doc.play ? Play.fromJSON(doc.play) : null });
     this.keep();
   }
 
@@ -98,9 +88,7 @@ class SavedGames {
     const doc = this.hub.store.load(id);
     if (!doc) {
       if (p.stored && p.game.id === id) return p.sendState();
-      p.mode = 'idle';
-      p.game = new GameRecord();
-      p.play = null;
+      p.state.clear();
       return p.sendState(); // id null: the page forgets it
     }
     if (p.stored && p.game.id === id) return p.sendState(); // it is here already

@@ -8,7 +8,7 @@
 
 const rules = require('./rules');
 const { Refused } = require('./refused');
-const { GameRecord } = require('./game-record');
+const { PageState } = require('./page-state');
 const { EngineDriver, Waiting } = require('./engine-driver');
 const { PlayFlow } = require('./play-flow');
 const { Analysis } = require('./analysis');
@@ -34,14 +34,8 @@ class Session {
   constructor(send, hub, opts) {
     this.sendJson = send;
     this.opts = opts; // enginePath, idleMs, stopMs, hangMs, startupMs, log (optional)
-    this.mode = 'idle';
-    this.game = new GameRecord();
-    this.stored = false; // the game has a file of its own
-    this.unsaved = false; // its last save failed
-    this.play = null; // a game against the engine
-    this.path = [0]; // where the analysis board stands (see GameRecord.walk)
-    this.analysisOn = true; // the engine searches the analysis board's position
-    this.analysisEnd = null; // the last analysis, when it ended by itself
+    this.state = new PageState(); // the mode, the game and where the board stands
+    this.unsaved = false; // the last save failed
     this.review = null; // the review last started on this page, running or not
     this.playFlow = new PlayFlow(this);
     this.analysis = new Analysis(this);
@@ -124,11 +118,22 @@ class Session {
 
   position(plies) { return this.game.position(plies); }
 
-  // The plies to the position on the analysis board; setting it goes to
-  // that ply of the main line.
-  get view() { return this.path.reduce((n, x, i) => (i % 2 === 0 ? n + x : n), 0); }
+  // What the page is shown, read here; only this.state changes it.
+  get mode() { return this.state.mode; }
 
-  set view(plies) { this.path = [plies]; }
+  get game() { return this.state.game; }
+
+  get play() { return this.state.play; }
+
+  get path() { return this.state.path; }
+
+  get view() { return this.state.view; }
+
+  get stored() { return this.state.stored; }
+
+  get analysisOn() { return this.state.analysisOn; }
+
+  get analysisEnd() { return this.state.analysisEnd; }
 
   // Whatever the page turns to, the game's clocks stand still first.
   stopClocks() { this.playFlow.pause(); }
