@@ -10,6 +10,7 @@ const { WebSocketServer } = require('ws');
 const { Session } = require('./lib/session');
 const { EnginePool, plural } = require('./lib/engine-driver');
 const { Store, defaultDir } = require('./lib/store');
+const { summarize, SUMMARY_VERSION } = require('./lib/saved-games');
 
 const HERE = __dirname;
 const PUBLIC = path.join(HERE, 'public');
@@ -117,7 +118,7 @@ function allowed(req, host) {
 
 function start(o) {
   let store;
-  try { store = new Store(o.data); } catch (err) {
+  try { store = new Store(o.data, { summarize, summaryVersion: SUMMARY_VERSION }); } catch (err) {
     return Promise.reject(new Error(`cannot use ${o.data} for the saved games: ${err.message}`));
   }
   const hub = { pool: new EnginePool(o.maxEngines), store, attached: new Map() };
@@ -164,6 +165,7 @@ function start(o) {
   const close = async () => {
     wss.clients.forEach((c) => c.terminate());
     await Promise.all([...sessions].map((s) => s.close()));
+    store.flush();
     server.close();
     server.closeAllConnections();
   };

@@ -8,6 +8,17 @@ const { Play } = require('./play');
 const { GameRecord } = require('./game-record');
 const { Store } = require('./store');
 
+// What the list of games shows of a stored game, kept in the store's index;
+// SUMMARY_VERSION goes up whenever it changes, so old indexes are rebuilt.
+const SUMMARY_VERSION = 1;
+function summarize({ game }) {
+  return {
+    listed: !!(game.result || game.review || game.imported), white: game.players.w, black: game.players.b,
+    result: game.result, reason: game.reason, date: game.date, event: (game.headers && game.headers.Event) || null,
+    imported: !!game.imported, plies: game.moves.length,
+  };
+}
+
 class SavedGames {
   // `page` is the session; `hub` holds the store and the map of game ids to
   // the page that has each game open.
@@ -107,11 +118,7 @@ class SavedGames {
   }
 
   list() {
-    const games = this.hub.store.list((d) => d.game.result || d.game.review || d.game.imported).map(({ id, updated, game }) => ({
-      id, white: game.players.w, black: game.players.b, result: game.result, reason: game.reason, date: game.date,
-      event: (game.headers && game.headers.Event) || null, imported: !!game.imported,
-      plies: game.moves.length, updated,
-    }));
+    const games = this.hub.store.list((g) => g.listed).map(({ listed, ...g }) => g);
     this.page.sendJson({ type: 'games', games });
   }
 
@@ -128,4 +135,4 @@ class SavedGames {
   }
 }
 
-module.exports = { SavedGames };
+module.exports = { SavedGames, summarize, SUMMARY_VERSION };
