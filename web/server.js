@@ -8,7 +8,7 @@ const http = require('http');
 const path = require('path');
 const { WebSocketServer } = require('ws');
 const { Session } = require('./lib/session');
-const { EnginePool, plural } = require('./lib/engine-driver');
+const { EnginePool, plural, probe } = require('./lib/engine-driver');
 const { Store, defaultDir } = require('./lib/store');
 const { summarize, SUMMARY_VERSION } = require('./lib/saved-games');
 
@@ -29,7 +29,8 @@ const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/cs
 const USAGE = `Usage: node server.js [options]
   --port N            port to listen on (default 8080; 0 picks a free one)
   --host ADDR         address to listen on (default 127.0.0.1, this machine only)
-  --engine PATH       engine binary (default build/engine/obrix)
+  --engine PATH       engine binary (default build/engine/obrix-plus; build/engine/obrix plays
+                      without levels, and clears a FEN's castling and en passant rights)
   --max-engines N     engine processes at once, one per open page (default 2)
   --idle-timeout S    end a page's engine after S seconds without activity (default 600)
   --stop-timeout S    a search that does not end S seconds after "stop" is a fault (default 5)
@@ -39,7 +40,7 @@ const USAGE = `Usage: node server.js [options]
 `;
 
 function parseArgs(argv) {
-  const o = { port: 8080, host: '127.0.0.1', engine: path.join(HERE, '..', 'build', 'engine', 'obrix'),
+  const o = { port: 8080, host: '127.0.0.1', engine: path.join(HERE, '..', 'build', 'engine', 'obrix-plus'),
     maxEngines: 2, idleS: 600, stopS: 5, hangS: 3, data: defaultDir() };
   const int = (flag, v, min, max) => {
     const n = Number(v);
@@ -116,12 +117,14 @@ function allowed(req, host) {
   return !LOOPBACK.test(host) || LOOPBACK.test(h);
 }
 
-function start(o) {
+async function start(o) {
   let store;
   try { store = new Store(o.data, { summarize, summaryVersion: SUMMARY_VERSION }); } catch (err) {
-    return Promise.reject(new Error(`cannot use ${o.data} for the saved games: ${err.message}`));
+    throw new Error(`cannot use ${o.data} for the saved games: ${err.message}`);
   }
-  const hub = { pool: new EnginePool(o.maxEngines), store, attached: new Map() };
+  const { profile, error } = await probe(o.engine, 5000);
+  if (error) console.error(`web board: the engine did not answer its handshake (${error}); it is taken for the classic dialect`);
+  const hub = { pool: new EnginePool(o.maxEngines), store, attached: new Map(), profile };
   const sessions = new Set();
   const logFile = o.log ? fs.openSync(o.log, 'a') : null;
   const log = logFile === null ? null : (line) => fs.writeSync(logFile, `${line}\n`);
@@ -135,7 +138,7 @@ function start(o) {
   wss.on('connection', (ws) => {
     const send = (msg) => { if (ws.readyState === ws.OPEN) ws.send(JSON.stringify(msg)); };
     const session = new Session(send, hub, { enginePath: o.engine, idleMs: o.idleS * 1000, stopMs: o.stopS * 1000,
-      hangMs: o.hangS * 1000, startupMs: 10000, log });
+      hangMs: o.hangS * 1000, startupMs: 10000, profile, log });
     sessions.add(session);
     // A frame over the payload limit (or any other protocol fault) ends this
     // socket only; the error is its own, not the server's.

@@ -102,7 +102,7 @@ class Analysis {
 
   async importGame(text) {
     const p = this.page;
-    const game = importText(text);
+    const game = importText(text, p.driver.profile.fenRights);
     await p.saved.leave();
     p.state.startAnalysis(game);
     if (game.imported) p.saved.keep(); // a PGN is kept in the saved games

@@ -10,12 +10,12 @@ const { Store } = require('./store');
 
 // What the list of games shows of a stored game, kept in the store's index;
 // SUMMARY_VERSION goes up whenever it changes, so old indexes are rebuilt.
-const SUMMARY_VERSION = 1;
+const SUMMARY_VERSION = 2;
 function summarize({ game }) {
   return {
     listed: !!(game.result || game.review || game.imported), white: game.players.w, black: game.players.b,
     result: game.result, reason: game.reason, date: game.date, event: (game.headers && game.headers.Event) || null,
-    imported: !!game.imported, plies: game.moves.length,
+    imported: !!game.imported, plies: game.moves.length, level: game.level || null,
   };
 }
 

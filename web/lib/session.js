@@ -10,6 +10,7 @@ const rules = require('./rules');
 const { Refused } = require('./refused');
 const { PageState } = require('./page-state');
 const { EngineDriver, Waiting } = require('./engine-driver');
+const { shownProfile } = require('./engine-profile');
 const { PlayFlow } = require('./play-flow');
 const { Analysis } = require('./analysis');
 const { SavedGames } = require('./saved-games');
@@ -203,9 +204,10 @@ class Session {
       type: 'state', id: this.stored ? this.game.id : null, connected: true, mode: this.mode,
       startFen: this.game.startFen, cleared: this.game.cleared,
       moves: this.game.moves.map((m) => shown(m, secret)), path: this.mode === 'analysis' ? this.path : [plies],
-      comment: this.game.comment, headers: this.game.headers, user: this.game.user,
+      comment: this.game.comment, headers: this.game.headers, user: this.game.user, players: this.game.players, level: this.game.level,
       view: plies, fen: (this.mode === 'analysis' ? this.game.positionAt(this.path) : this.position(plies)).fen(), result: this.game.result, reason: this.game.reason,
-      play, engine: { status: this.driver.status, message: this.driver.message, queue: this.driver.queuePlace }, analysisOn: this.analysisOn,
+      play, engine: { status: this.driver.status, message: this.driver.message, queue: this.driver.queuePlace, profile: shownProfile(this.driver.profile) },
+      analysisOn: this.analysisOn,
       analysisEnd: this.analysisEnd, review: r || null,
     });
   }

@@ -9,10 +9,13 @@ const WebSocket = require('ws');
 
 const SERVER = path.join(__dirname, '..', 'server.js');
 
-function engineUnderTest() {
-  const engine = process.env.OBRIX_ENGINE;
+// The engine the board drives by default (obrix-plus), or with `classic`
+// the classic obrix, as the test command names them.
+function engineUnderTest(classic = false) {
+  const name = classic ? 'OBRIX_CLASSIC_ENGINE' : 'OBRIX_ENGINE';
+  const engine = process.env[name];
   if (!engine || !fs.existsSync(engine)) {
-    throw new Error('OBRIX_ENGINE must name the engine binary (the test command sets it)');
+    throw new Error(`${name} must name the engine binary (the test command sets it)`);
   }
   return engine;
 }
