@@ -11,6 +11,7 @@ const { Session } = require('./lib/session');
 const { EnginePool, plural, probe } = require('./lib/engine-driver');
 const { Store, defaultDir } = require('./lib/store');
 const { summarize, SUMMARY_VERSION } = require('./lib/saved-games');
+const { Openings, cacheFileFor, DEFAULT_ECO } = require('./lib/openings');
 
 const HERE = __dirname;
 const PUBLIC = path.join(HERE, 'public');
@@ -37,11 +38,13 @@ const USAGE = `Usage: node server.js [options]
   --hang-timeout S    a searching engine that does not answer "isready" within S seconds has hung (default 3)
   --data DIR          folder of the saved games (default obrix-web in the user's data directory)
   --log FILE          append every line to and from the engines to FILE
+  --eco FILE          ECO file of the opening names (default ${DEFAULT_ECO}, from Debian's scid-data);
+                      its index is kept beside the data folder
 `;
 
 function parseArgs(argv) {
   const o = { port: 8080, host: '127.0.0.1', engine: path.join(HERE, '..', 'build', 'engine', 'obrix-plus'),
-    maxEngines: 2, idleS: 600, stopS: 5, hangS: 3, data: defaultDir() };
+    maxEngines: 2, idleS: 600, stopS: 5, hangS: 3, data: defaultDir(), eco: DEFAULT_ECO };
   const int = (flag, v, min, max) => {
     const n = Number(v);
     if (!Number.isInteger(n) || n < min || n > max) throw new Error(`${flag} takes a whole number from ${min} to ${max}`);
@@ -59,6 +62,7 @@ function parseArgs(argv) {
     else if (flag === '--hang-timeout') o.hangS = int(flag, v, 1, 600);
     else if (flag === '--data' && v) o.data = path.resolve(v);
     else if (flag === '--log' && v) o.log = path.resolve(v);
+    else if (flag === '--eco' && v) o.eco = path.resolve(v);
     else throw new Error(flag === '--help' ? '' : `unknown or incomplete option ${flag}`);
   }
   return o;
@@ -124,7 +128,10 @@ async function start(o) {
   }
   const { profile, error } = await probe(o.engine, 5000);
   if (error) console.error(`web board: the engine did not answer its handshake (${error}); it is taken for the classic dialect`);
-  const hub = { pool: new EnginePool(o.maxEngines), store, attached: new Map(), profile };
+  const eco = Openings.load(o.eco, cacheFileFor(o.data, o.eco));
+  if (eco.error) console.error(`web board: no opening names: ${eco.error}; Debian's scid-data installs the file`);
+  if (eco.warning) console.error(`web board: ${eco.warning}`);
+  const hub = { pool: new EnginePool(o.maxEngines), store, attached: new Map(), profile, openings: eco.openings };
   const sessions = new Set();
   const logFile = o.log ? fs.openSync(o.log, 'a') : null;
   const log = logFile === null ? null : (line) => fs.writeSync(logFile, `${line}\n`);

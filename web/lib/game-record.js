@@ -167,14 +167,17 @@ class GameRecord {
   }
 
   // PGN with a [%clk] and [%eval] comment on every move that has them, the
-  // variations, comments and NAGs, and an imported game's own headers.
-  toPgn() {
+  // variations, comments and NAGs, and an imported game's own headers;
+  // `opening` ({ eco, name } of the main line) gives ECO and Opening
+  // where the game has none of its own.
+  toPgn(opening = null) {
     const headers = this.headers ? { ...this.headers } : { Event: 'Obrix web board', Site: 'localhost', Date: this.date, Round: '-' };
     Object.assign(headers, { White: this.players.w, Black: this.players.b, Result: this.result || '*' });
     const tc = this.timeControl;
     if (tc) headers.TimeControl = `${tc.baseMs / 1000}+${tc.incMs / 1000}`;
     if (this.reason && this.reason !== GIVEN) headers.Termination = this.reason;
     if (this.startFen) Object.assign(headers, { SetUp: '1', FEN: this.startFen });
+    if (opening && !headers.ECO && !headers.Opening) Object.assign(headers, { ECO: opening.eco, Opening: opening.name });
     if (this.level && this.user) headers[`${SIDE_NAME[this.user === 'w' ? 'b' : 'w']}Elo`] = String(this.level);
     return writePgn({ headers, comment: this.comment, moves: this.moves, startFen: this.startFen, result: this.result, extra: commands });
   }

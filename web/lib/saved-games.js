@@ -131,7 +131,7 @@ class SavedGames {
       if (!doc) throw new Refused('There is no saved game with this id.');
       game = new GameRecord(doc.game);
     }
-    p.sendJson({ type: 'pgn', pgn: game.toPgn() });
+    p.sendJson({ type: 'pgn', pgn: game.toPgn(p.openings.at(game.startFen, game.moves.map((m) => m.uci))) });
   }
 }
 

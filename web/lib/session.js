@@ -11,6 +11,7 @@ const { Refused } = require('./refused');
 const { PageState } = require('./page-state');
 const { EngineDriver, Waiting } = require('./engine-driver');
 const { shownProfile } = require('./engine-profile');
+const { Openings } = require('./openings');
 const { PlayFlow } = require('./play-flow');
 const { Analysis } = require('./analysis');
 const { SavedGames } = require('./saved-games');
@@ -36,6 +37,7 @@ class Session {
     this.sendJson = send;
     this.opts = opts; // enginePath, idleMs, stopMs, hangMs, startupMs, log (optional)
     this.state = new PageState(); // the mode, the game and where the board stands
+    this.openings = hub.openings || new Openings(null);
     this.unsaved = false; // the last save failed
     this.review = null; // the review last started on this page, running or not
     this.playFlow = new PlayFlow(this);
@@ -200,6 +202,7 @@ class Session {
     const plies = this.mode === 'analysis' ? this.view : this.game.moves.length;
     const secret = this.mode === 'play' && !this.game.result;
     const r = this.review && this.review.running ? this.review.state() : (this.game.review && { ...this.game.review, running: false });
+    const line = this.mode === 'analysis' ? this.game.walk(this.path).moves : this.game.moves;
     this.sendJson({
       type: 'state', id: this.stored ? this.game.id : null, connected: true, mode: this.mode,
       startFen: this.game.startFen, cleared: this.game.cleared,
@@ -208,7 +211,7 @@ class Session {
       view: plies, fen: (this.mode === 'analysis' ? this.game.positionAt(this.path) : this.position(plies)).fen(), result: this.game.result, reason: this.game.reason,
       play, engine: { status: this.driver.status, message: this.driver.message, queue: this.driver.queuePlace, profile: shownProfile(this.driver.profile) },
       analysisOn: this.analysisOn,
-      analysisEnd: this.analysisEnd, review: r || null,
+      analysisEnd: this.analysisEnd, review: r || null, opening: this.openings.at(this.game.startFen, line.map((m) => m.uci)),
     });
   }
 }

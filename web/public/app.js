@@ -176,6 +176,9 @@ function render() {
   renderReview(state, connected());
   $('fen-now').value = chess.fen();
   renderNotice();
+  // The opening of the position on the board (in a game, of the game's).
+  $('opening').hidden = !state.opening;
+  $('opening').textContent = state.opening ? `${state.opening.eco} ${state.opening.name}` : '';
   const online = connected();
   for (const id of ['first', 'prev', 'next', 'last']) $(id).disabled = state.mode === 'idle';
   $('engine-on').disabled = state.mode !== 'analysis' || !online;

@@ -1,14 +1,18 @@
 // Playing at a level through the page: the form offers the engine's levels
-// and keeps the last one, the level stands beside the engine's name, and
-// an engine without levels has the choice greyed out.
+// and keeps the last one, the level stands beside the engine's name with
+// the opening under the board, and an engine without levels has the choice
+// greyed out.
 'use strict';
 
 const { test } = require('node:test');
 const assert = require('node:assert');
 const { Chess } = require('chess.js');
+const fs = require('fs');
 const { engineUnderTest } = require('./helpers');
+const { DEFAULT_ECO } = require('../lib/openings');
 const { newGame, play, statusIs, text, withPage, press } = require('./browser-helpers');
 
+const ECO = fs.existsSync(DEFAULT_ECO); // installed by the test command as root
 const levelsOffered = (page) => page.$$eval('#level option', (els) => els.map((e) => e.textContent));
 
 module.exports = (env) => {
@@ -22,12 +26,17 @@ module.exports = (env) => {
       await play(page, new Chess(), { from: 'e2', to: 'e4' });
       await page.waitForFunction(() => document.querySelectorAll('#moves .san').length === 2, { timeout: 60000 });
       assert.match(await text(page, '#clock-top .name'), /^Obrix Plus \S+ \(level 1400\)$/);
+      // Every answer to 1. e4 is in the ECO file's B and C codes.
+      if (ECO) assert.match(await text(page, '#opening'), /^[BC]\d\d \S/);
       await page.click('#resign');
       await page.waitForFunction(() => document.body.dataset.result === '0-1');
+      await press(page, '#analysis');
+      await page.waitForFunction(() => document.body.dataset.mode === 'analysis');
+      if (ECO) assert.match(await text(page, '#opening'), /^[BC]\d\d \S/, 'on the analysis board too');
 
       // A reload keeps the choice for the next game.
       await page.reload();
-      await page.waitForFunction(() => document.body.dataset.mode === 'play');
+      await page.waitForFunction(() => document.body.dataset.mode === 'analysis');
       await newGame(page, { color: 'b', minutes: 5 });
       await page.waitForFunction(() => document.querySelectorAll('#moves .san').length === 1, { timeout: 60000 });
       assert.strictEqual(await page.$eval('#level', (el) => el.value), '1400');
