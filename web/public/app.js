@@ -294,12 +294,22 @@ function renderClocks() {
     }
     const running = p.running === side && !state.result;
     const ms = p.clocks[side] - (running ? now - stateAt : 0);
-    el.querySelector('.name').textContent = side === p.user ? 'You' : (state.players && state.players[side]) || 'Obrix';
+    clockName(el.querySelector('.name'), side === p.user ? 'You' : (state.players && state.players[side]) || 'Obrix');
     el.querySelector('.time').textContent = clockText(ms);
     el.classList.toggle('running', running && offlineAt === null);
   });
 }
 setInterval(() => state && renderClocks(), 100);
+
+// A clock's name; a long engine name is cut on a narrow screen, its level
+// never.
+function clockName(el, name) {
+  if (el.dataset.name === name) return;
+  el.dataset.name = name;
+  const [, who, level] = /^(.*?)( \(level \d+\))?$/.exec(name);
+  const part = (cls, text) => Object.assign(document.createElement('span'), { className: cls, textContent: text });
+  el.replaceChildren(part('who', who), ...(level ? [part('level', level)] : []));
+}
 
 // A short click for each new move, when the user has asked for sounds.
 const SOUND_KEY = 'obrix.sound';
