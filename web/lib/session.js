@@ -35,7 +35,7 @@ class Session {
   // of game ids to the page that has the game open.
   constructor(send, hub, opts) {
     this.sendJson = send;
-    this.opts = opts; // enginePath, idleMs, stopMs, hangMs, startupMs, log (optional)
+    this.opts = opts; // enginePath, idleMs, stopMs, hangMs, startupMs, profile, log (optional)
     this.state = new PageState(); // the mode, the game and where the board stands
     this.openings = hub.openings || new Openings(null);
     this.unsaved = false; // the last save failed

@@ -86,6 +86,10 @@ test('analysis follows the user\'s moves with go infinite and stop; a FEN keeps 
         `position fen ${fen} moves ${played}`, 'go infinite', 'stop',
         `position fen ${fen}`, 'go infinite', 'stop',
       ], `${name} ${played}`);
+      // A game against the engine from the same FEN starts from the same position.
+      page.send({ type: 'new', color: 'w', base: 60, inc: 0, fen: given });
+      const game = await page.next(isState((m) => m.mode === 'play'));
+      assert.deepStrictEqual([game.startFen, game.cleared], [fen, refused.length > 0], `${name}: a game from the FEN`);
     });
   }
 });
