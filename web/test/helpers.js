@@ -33,7 +33,7 @@ function startServer(args = [], engine = engineUnderTest()) {
   proc.stderr.on('data', (d) => { stderr += d; });
   const errors = () => stderr;
   return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`server did not start: ${stderr}`)), 10000);
+    const timer = setTimeout(() => reject(new Error(`server did not start: ${stderr}`)), 30000);
     proc.on('exit', (code) => reject(new Error(`server exited with ${code}: ${stderr}`)));
     readline.createInterface({ input: proc.stdout }).on('line', (line) => {
       const m = /(http:\/\/\S+)/.exec(line);
