@@ -5,4 +5,4 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build-engine.sh
-exec bash web/setup.sh node web/server.js --engine build/engine/obrix "$@"
+exec bash web/setup.sh node web/server.js --engine build/engine/obrix-plus "$@"

@@ -8,8 +8,10 @@ const http = require('http');
 const path = require('path');
 const { WebSocketServer } = require('ws');
 const { Session } = require('./lib/session');
-const { EnginePool, plural } = require('./lib/engine-driver');
+const { EnginePool, plural, probe } = require('./lib/engine-driver');
 const { Store, defaultDir } = require('./lib/store');
+const { summarize, SUMMARY_VERSION } = require('./lib/saved-games');
+const { Openings, cacheFileFor, DEFAULT_ECO } = require('./lib/openings');
 
 const HERE = __dirname;
 const PUBLIC = path.join(HERE, 'public');
@@ -28,18 +30,21 @@ const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/cs
 const USAGE = `Usage: node server.js [options]
   --port N            port to listen on (default 8080; 0 picks a free one)
   --host ADDR         address to listen on (default 127.0.0.1, this machine only)
-  --engine PATH       engine binary (default build/engine/obrix)
+  --engine PATH       engine binary (default build/engine/obrix-plus; build/engine/obrix plays
+                      without levels, and clears a FEN's castling and en passant rights)
   --max-engines N     engine processes at once, one per open page (default 2)
   --idle-timeout S    end a page's engine after S seconds without activity (default 600)
   --stop-timeout S    a search that does not end S seconds after "stop" is a fault (default 5)
   --hang-timeout S    a searching engine that does not answer "isready" within S seconds has hung (default 3)
   --data DIR          folder of the saved games (default obrix-web in the user's data directory)
   --log FILE          append every line to and from the engines to FILE
+  --eco FILE          ECO file of the opening names (default ${DEFAULT_ECO}, from Debian's scid-data);
+                      its index is kept beside the data folder
 `;
 
 function parseArgs(argv) {
-  const o = { port: 8080, host: '127.0.0.1', engine: path.join(HERE, '..', 'build', 'engine', 'obrix'),
-    maxEngines: 2, idleS: 600, stopS: 5, hangS: 3, data: defaultDir() };
+  const o = { port: 8080, host: '127.0.0.1', engine: path.join(HERE, '..', 'build', 'engine', 'obrix-plus'),
+    maxEngines: 2, idleS: 600, stopS: 5, hangS: 3, data: defaultDir(), eco: DEFAULT_ECO };
   const int = (flag, v, min, max) => {
     const n = Number(v);
     if (!Number.isInteger(n) || n < min || n > max) throw new Error(`${flag} takes a whole number from ${min} to ${max}`);
@@ -57,6 +62,7 @@ function parseArgs(argv) {
     else if (flag === '--hang-timeout') o.hangS = int(flag, v, 1, 600);
     else if (flag === '--data' && v) o.data = path.resolve(v);
     else if (flag === '--log' && v) o.log = path.resolve(v);
+    else if (flag === '--eco' && v) o.eco = path.resolve(v);
     else throw new Error(flag === '--help' ? '' : `unknown or incomplete option ${flag}`);
   }
   return o;
@@ -115,12 +121,17 @@ function allowed(req, host) {
   return !LOOPBACK.test(host) || LOOPBACK.test(h);
 }
 
-function start(o) {
+async function start(o) {
   let store;
-  try { store = new Store(o.data); } catch (err) {
-    return Promise.reject(new Error(`cannot use ${o.data} for the saved games: ${err.message}`));
+  try { store = new Store(o.data, { summarize, summaryVersion: SUMMARY_VERSION }); } catch (err) {
+    throw new Error(`cannot use ${o.data} for the saved games: ${err.message}`);
   }
-  const hub = { pool: new EnginePool(o.maxEngines), store, attached: new Map() };
+  const { profile, error } = await probe(o.engine, 5000);
+  if (error) console.error(`web board: the engine did not answer its handshake (${error}); it is taken for the classic dialect`);
+  const eco = Openings.load(o.eco, cacheFileFor(o.data, o.eco));
+  if (eco.error) console.error(`web board: no opening names: ${eco.error}; Debian's scid-data installs the file`);
+  if (eco.warning) console.error(`web board: ${eco.warning}`);
+  const hub = { pool: new EnginePool(o.maxEngines), store, attached: new Map(), profile, openings: eco.openings };
   const sessions = new Set();
   const logFile = o.log ? fs.openSync(o.log, 'a') : null;
   const log = logFile === null ? null : (line) => fs.writeSync(logFile, `${line}\n`);
@@ -134,7 +145,7 @@ function start(o) {
   wss.on('connection', (ws) => {
     const send = (msg) => { if (ws.readyState === ws.OPEN) ws.send(JSON.stringify(msg)); };
     const session = new Session(send, hub, { enginePath: o.engine, idleMs: o.idleS * 1000, stopMs: o.stopS * 1000,
-      hangMs: o.hangS * 1000, startupMs: 10000, log });
+      hangMs: o.hangS * 1000, startupMs: 10000, profile, log });
     sessions.add(session);
     // A frame over the payload limit (or any other protocol fault) ends this
     // socket only; the error is its own, not the server's.
@@ -164,6 +175,7 @@ function start(o) {
   const close = async () => {
     wss.clients.forEach((c) => c.terminate());
     await Promise.all([...sessions].map((s) => s.close()));
+    store.flush();
     server.close();
     server.closeAllConnections();
   };

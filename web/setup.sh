@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the web board's packages from the lockfile when they are missing,
-# then runs the command given, if any. Node and npm must be there (the test
+# Installs the web board's packages from the lockfile when they are missing
+# (and, as root, Debian's scid-data for the opening names), then runs the
+# command given, if any. Node and npm must be there (the test
 # command's package check installs them as root).
 # Usage: web/setup.sh [COMMAND [ARGS...]]
 set -euo pipefail
@@ -22,6 +23,21 @@ if [ ! -f "$stamp" ] || [ "$here/package-lock.json" -nt "$stamp" ]; then
       echo "web: installing the web board's packages from the lockfile" >&2
       (cd "$here" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >&2)
       touch "$stamp"
+    fi
+  ) 9>"$here/.npm-install.lock"
+fi
+
+# The opening names come from Debian's scid-data; as root it is installed
+# when missing. The board works without it (and says so in its log).
+# Under the same lock, so that runs started together install it once.
+eco=/usr/share/scid/data/scid.eco
+if [ ! -f "$eco" ] && [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
+  (
+    flock 9
+    if [ ! -f "$eco" ]; then
+      echo "web: installing scid-data for the opening names" >&2
+      DEBIAN_FRONTEND=noninteractive apt-get install -y -qq scid-data >&2 ||
+        echo "web: scid-data could not be installed: the board names no openings" >&2
     fi
   ) 9>"$here/.npm-install.lock"
 fi

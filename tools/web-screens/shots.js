@@ -1,9 +1,9 @@
 #!/usr/bin/env node
 // Screenshots of the web board for a look by eye, each wide (1280 px) and
-// at a phone's width (420 px): a game against the engine (nothing of its
-// thinking shows), a reviewed game with a variation played into it, and an
+// at a phone's width (420 px): a game against the engine at level 1400
+// with its opening under the board (nothing of its thinking shows), a reviewed game with a variation played into it, and an
 // imported game with its comments. Needs the engine built and chromium.
-// Usage: OBRIX_ENGINE=build/release/obrix node tools/web-screens/shots.js OUTDIR
+// Usage: OBRIX_ENGINE=build/release/obrix-plus node tools/web-screens/shots.js OUTDIR
 'use strict';
 
 const fs = require('fs');
@@ -71,10 +71,12 @@ async function main(out) {
   const files = [];
   try {
     const page = await openPage(browser, server.url, { width: 1280, height: 900 });
+    await page.waitForFunction(() => document.querySelectorAll('#level option').length > 1);
+    await page.select('#level', '1400');
     await newGame(page, { color: 'w', minutes: 3, inc: 2 });
     for (let i = 0; i < 5; i++) await userMove(page);
     await thinking(page);
-    files.push(...await both(page, out, 'game'));
+    files.push(...await both(page, out, 'game-level'));
 
     // The trap, reviewed, then 6... Nf6 played instead of 6... Qxe4+.
     await importText(page, TRAP);

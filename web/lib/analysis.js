@@ -19,15 +19,15 @@ class Analysis {
     await p.driver.cancel();
     p.stopClocks();
     if (p.mode === 'play' && !p.game.result) p.game.finish({ result: '*', reason: 'game left for analysis' });
-    p.mode = 'analysis';
-    p.view = p.game.moves.length;
+    if (p.mode !== 'analysis') p.state.startAnalysis();
+    else p.state.goTo([p.game.moves.length]);
     return this.analyse();
   }
 
   async analyse() {
     const p = this.page;
     await p.driver.cancel();
-    p.analysisEnd = null;
+    p.state.setAnalysisEnd(null);
     if (p.driver.failed) return p.sendState(); // waits for a restart
     // With the engine off, its process goes back for other pages.
     if (p.mode === 'analysis' && !p.analysisOn) {
@@ -49,7 +49,7 @@ class Analysis {
   // deepest iteration). The result stays on the page; nothing is sent.
   ended(s, move) {
     const best = move ? rules.pvSan(s.chess, [move])[0] : null;
-    this.page.analysisEnd = { ply: s.ply, best, score: s.lastScore };
+    this.page.state.setAnalysisEnd({ ply: s.ply, best, score: s.lastScore });
     const mate = s.lastScore && s.lastScore.mate !== undefined ? `found mate in ${Math.abs(s.lastScore.mate)} for ${s.lastScore.mate > 0 ? 'White' : 'Black'}` : 'reached its full depth';
     this.page.driver.setStatus('ready', `The engine ${mate} and ended its analysis by itself; best move ${best || 'none'}.`);
   }
@@ -63,7 +63,7 @@ class Analysis {
     this.require();
     const to = path === undefined ? [ply] : path;
     if (!this.page.game.walk(to)) throw new Refused('No such move in this game.');
-    this.page.path = [...to];
+    this.page.state.goTo(to);
     return this.analyse();
   }
 
@@ -81,13 +81,13 @@ class Analysis {
     const { line, at } = p.game.walk(p.path);
     const move = { uci: played.lan, san: played.san };
     const last = p.path.length - 1;
-    if (line[at] && line[at].uci === played.lan) p.path = [...p.path.slice(0, last), at + 1];
-    else if (line[at]) p.path = p.game.branch(p.path, move);
+    if (line[at] && line[at].uci === played.lan) p.state.goTo([...p.path.slice(0, last), at + 1]);
+    else if (line[at]) p.state.goTo(p.game.branch(p.path, move));
     else {
       if (line === p.game.moves && p.game.result === '*') p.game.reopen();
       line.push(move);
       p.game.line++;
-      p.path = [...p.path.slice(0, last), at + 1];
+      p.state.goTo([...p.path.slice(0, last), at + 1]);
       if (line === p.game.moves) p.game.settle();
     }
     await stopped;
@@ -96,18 +96,15 @@ class Analysis {
 
   async setOn(on) {
     this.require();
-    this.page.analysisOn = on === true;
+    this.page.state.setAnalysisOn(on);
     return this.analyse();
   }
 
   async importGame(text) {
     const p = this.page;
-    const game = importText(text);
+    const game = importText(text, p.driver.profile.fenRights);
     await p.saved.leave();
-    p.game = game;
-    p.play = null;
-    p.mode = 'analysis';
-    p.view = game.moves.length;
+    p.state.startAnalysis(game);
     if (game.imported) p.saved.keep(); // a PGN is kept in the saved games
     if (p.driver.failed) p.driver.status = 'off'; // a new position starts a new engine
     return this.analyse();
@@ -123,9 +120,7 @@ class Analysis {
     const ms = seconds(secs, 0.1, 60, 'The time per position');
     await p.driver.cancel();
     p.stopClocks();
-    if (p.mode === 'play') p.view = p.game.moves.length;
-    p.mode = 'analysis';
-    p.analysisEnd = null;
+    p.state.startAnalysis();
     p.saved.keep(); // an imported game is kept with its review
     p.review = new Review(p.game, p.driver, ms / 1000, {
       enqueue: (task) => p.enqueue(task),

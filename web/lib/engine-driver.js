@@ -5,6 +5,7 @@
 
 const { EventEmitter } = require('events');
 const { Engine } = require('./engine');
+const { CLASSIC } = require('./engine-profile');
 const rules = require('./rules');
 const { Refused } = require('./refused');
 
@@ -48,7 +49,7 @@ class EngineDriver extends EventEmitter {
   constructor(pool, opts) {
     super();
     this.pool = pool;
-    this.opts = opts; // enginePath, startupMs, stopMs, hangMs, log (optional)
+    this.opts = opts; // enginePath, startupMs, stopMs, hangMs, profile, log (optional)
     this.engine = null;
     this.status = 'off';
     this.message = '';
@@ -59,6 +60,10 @@ class EngineDriver extends EventEmitter {
       moved: () => { if (this.waiting) this.setStatus('waiting', this.queueMessage()); },
     };
   }
+
+  // What the engine can do: its own answer once it runs, else what the
+  // server read from the same binary at start-up.
+  get profile() { return (this.engine && this.engine.profile) || this.opts.profile || CLASSIC; }
 
   // The place in the queue for a free engine, or null when not waiting.
   get queuePlace() { return this.pool.place(this.ticket) || null; }
@@ -149,9 +154,15 @@ class EngineDriver extends EventEmitter {
 
   // Starts a search of the position after `moves` from `startFen`; `chess`
   // is that position, `ply` its number in the game. `go` is 'infinite' or
-  // the clocks { w, b, inc } in milliseconds.
-  async start(kind, chess, ply, startFen, moves, go) {
+  // the clocks { w, b, inc } in milliseconds; `level` the UCI_Elo the
+  // engine plays at (a game against it only: analysis and review always
+  // search at full strength), null for full strength.
+  async start(kind, chess, ply, startFen, moves, go, level = null) {
     const engine = await this.ensure();
+    if (engine.profile.levels.length) {
+      engine.setOption('UCI_LimitStrength', kind === 'play' && level ? 'true' : 'false');
+      if (kind === 'play' && level) engine.setOption('UCI_Elo', String(level));
+    }
     engine.position(startFen, moves);
     let resolve;
     const done = new Promise((r) => { resolve = r; });
@@ -241,4 +252,19 @@ class EngineDriver extends EventEmitter {
   }
 }
 
-module.exports = { EngineDriver, EnginePool, Waiting, plural };
+// The profile of the engine at `enginePath`, from a handshake of its own
+// at start-up (so that a FEN is set up right before any engine runs); the
+// classic profile, with the reason, when it does not answer.
+async function probe(enginePath, startupMs) {
+  const engine = new Engine(enginePath, { startupMs });
+  try {
+    await engine.start();
+    return { profile: engine.profile };
+  } catch (err) {
+    return { profile: CLASSIC, error: err.message };
+  } finally {
+    engine.kill();
+  }
+}
+
+module.exports = { EngineDriver, EnginePool, Waiting, plural, probe };

@@ -1,20 +1,14 @@
-// One engine process behind a page. The engine reads fixed token positions
-// and ends on a line it cannot read, so every line written here must match
-// one of the shapes below; anything else is a bug in the caller and throws
-// before it can reach the process.
+// One engine process behind a page. Every line written here must match one
+// of the shapes its profile allows (the classic dialect reads fixed token
+// positions and ends on a line it cannot read); anything else is a bug in
+// the caller and throws before it can reach the process.
 'use strict';
 
 const { spawn } = require('child_process');
 const { EventEmitter } = require('events');
 const readline = require('readline');
+const { CLASSIC, parseOption, profileOf } = require('./engine-profile');
 
-const UCI_MOVE = '[a-h][1-8][a-h][1-8][qrbn]?';
-const FEN = '[1-8pnbrqkPNBRQK/]{15,71} [wb] (-|[KQkq]{1,4}) (-|[a-h][36]) \\d{1,4} \\d{1,4}';
-const SHAPES = new RegExp(
-  '^(uci|isready|ucinewgame|stop|quit|go infinite'
-  + '|go wtime \\d{1,10} btime \\d{1,10} winc \\d{1,10} binc \\d{1,10}'
-  + `|position (startpos|fen ${FEN})( moves( ${UCI_MOVE}){1,1000})?)$`,
-);
 const INT32_MAX = 2147483647;
 
 // Parses "info depth D seldepth S score cp V|mate N ... nodes N nps R pv ...".
@@ -52,6 +46,8 @@ class Engine extends EventEmitter {
     this.lastLines = [];
     this.waiters = [];
     this.name = null; // from its "id name" line
+    this.profile = CLASSIC; // what it can do, once it has answered "uci"
+    this.settings = new Map(); // the options set, by name
   }
 
   // Starts the process and completes the uci/isready handshake.
@@ -68,9 +64,16 @@ class Engine extends EventEmitter {
     });
     proc.on('exit', (code, signal) => { this.onExit(code, signal); this.emit('gone'); });
     this.send('uci');
-    const named = (line) => { if (line.startsWith('id name ')) this.name = line.slice(8).trim().slice(0, 100) || null; };
+    const options = new Map();
+    const named = (line) => {
+      if (line.startsWith('id name ')) this.name = line.slice(8).trim().slice(0, 100) || null;
+      const o = parseOption(line);
+      if (o) options.set(o.name, o);
+    };
     this.on('line', named);
     try { await this.waitFor((l) => l === 'uciok', this.startupMs, 'uciok'); } finally { this.off('line', named); }
+    this.profile = profileOf(this.name, options);
+    for (const o of options.values()) if (o.default !== undefined) this.settings.set(o.name, String(o.default));
     this.send('isready');
     await this.waitFor((l) => l === 'readyok', this.startupMs, 'readyok');
   }
@@ -112,7 +115,7 @@ class Engine extends EventEmitter {
   }
 
   send(line) {
-    if (!SHAPES.test(line)) throw new Error(`refusing to write an unchecked line to the engine: ${line}`);
+    if (!this.profile.shapes.test(line)) throw new Error(`refusing to write an unchecked line to the engine: ${line}`);
     if (!this.alive) return;
     this.emit('sent', line);
     this.proc.stdin.write(`${line}\n`);
@@ -129,6 +132,13 @@ class Engine extends EventEmitter {
     const ms = (v, min) => Math.min(INT32_MAX, Math.max(min, Math.round(v)));
     const i = ms(inc, 0);
     this.send(`go wtime ${ms(wtime, 1)} btime ${ms(btime, 1)} winc ${i} binc ${i}`);
+  }
+
+  // Sets an option the profile has, unless it has that value already.
+  setOption(name, value) {
+    if (this.settings.get(name) === value) return;
+    this.send(`setoption name ${name} value ${value}`);
+    this.settings.set(name, value);
   }
 
   // Asks the engine to quit and kills it when it lingers; resolves once the
@@ -151,4 +161,4 @@ class Engine extends EventEmitter {
   }
 }
 
-module.exports = { Engine, parseInfo, SHAPES };
+module.exports = { Engine, parseInfo };

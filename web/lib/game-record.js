@@ -64,6 +64,7 @@ class GameRecord {
     this.headers = fields.headers || null; // an imported game's headers, all of them in order
     this.comment = fields.comment || null; // the comment before the first move
     this.imported = fields.imported || false;
+    this.level = fields.level || null; // the engine's level (UCI_Elo) in a game against it, null at full strength
     // The side the user played in a game against the engine (named "You"
     // or "Player" in games saved before the side was kept).
     this.user = fields.user || (this.imported ? null : ['w', 'b'].find((c) => this.players[c] === 'You' || this.players[c] === 'Player') || null);
@@ -166,41 +167,45 @@ class GameRecord {
   }
 
   // PGN with a [%clk] and [%eval] comment on every move that has them, the
-  // variations, comments and NAGs, and an imported game's own headers.
-  toPgn() {
+  // variations, comments and NAGs, and an imported game's own headers;
+  // `opening` ({ eco, name } of the main line) gives ECO and Opening
+  // where the game has none of its own.
+  toPgn(opening = null) {
     const headers = this.headers ? { ...this.headers } : { Event: 'Obrix web board', Site: 'localhost', Date: this.date, Round: '-' };
     Object.assign(headers, { White: this.players.w, Black: this.players.b, Result: this.result || '*' });
     const tc = this.timeControl;
     if (tc) headers.TimeControl = `${tc.baseMs / 1000}+${tc.incMs / 1000}`;
     if (this.reason && this.reason !== GIVEN) headers.Termination = this.reason;
     if (this.startFen) Object.assign(headers, { SetUp: '1', FEN: this.startFen });
+    if (opening && !headers.ECO && !headers.Opening) Object.assign(headers, { ECO: opening.eco, Opening: opening.name });
+    if (this.level && this.user) headers[`${SIDE_NAME[this.user === 'w' ? 'b' : 'w']}Elo`] = String(this.level);
     return writePgn({ headers, comment: this.comment, moves: this.moves, startFen: this.startFen, result: this.result, extra: commands });
   }
 
   toJSON() {
-    const { id, startFen, cleared, moves, result, reason, players, date, timeControl, review, headers, comment, imported, user } = this;
-    return { id, startFen, cleared, moves, result, reason, players, date, timeControl, review, headers, comment, imported, user };
+    const { id, startFen, cleared, moves, result, reason, players, date, timeControl, review, headers, comment, imported, user, level } = this;
+    return { id, startFen, cleared, moves, result, reason, players, date, timeControl, review, headers, comment, imported, user, level };
   }
 }
 
 const GIVEN = 'result given in the PGN';
 
-// A PGN or a FEN pasted into the page: the start position (castling and en
-// passant cleared, see rules.setUpFen) and the moves.
-function importText(text) {
+// A PGN or a FEN pasted into the page: the start position (its castling and
+// en passant rights kept when `keepRights`, see rules.setUpFen) and the moves.
+function importText(text, keepRights = false) {
   if (typeof text !== 'string' || text.trim() === '') throw new Refused('Paste a PGN or a FEN to import.');
   if (/^[1-8pnbrqkPNBRQK/]+ [wb] /.test(text.trim())) {
-    const start = rules.setUpFen(text);
+    const start = rules.setUpFen(text, keepRights);
     const game = new GameRecord({ startFen: start.fen, cleared: start.cleared });
     game.settle();
     return game;
   }
   const found = splitHeaders(text).headers;
   let start = { fen: null, cleared: false };
-  if (found.FEN) start = rules.setUpFen(found.FEN);
+  if (found.FEN) start = rules.setUpFen(found.FEN, keepRights);
   const read = readPgn(text, start.fen, (chess, san) => {
     try { return chess.move(san, { strict: false }); } catch {
-      throw new Refused(start.fen ? `${san} cannot be played once castling and en passant are cleared from the PGN's FEN.`
+      throw new Refused(start.fen && start.cleared ? `${san} cannot be played once castling and en passant are cleared from the PGN's FEN.`
         : `This PGN cannot be read: ${san} is not a legal move.`);
     }
   });
@@ -222,4 +227,7 @@ function importText(text) {
   return game;
 }
 
-module.exports = { GameRecord, importText, SIDE_NAME };
+// The engine's name as a game shows it: with its level when it played at one.
+const engineName = (name, level) => `${name || 'Obrix'}${level ? ` (level ${level})` : ''}`;
+
+module.exports = { GameRecord, importText, engineName, SIDE_NAME };

@@ -7,7 +7,7 @@
 const rules = require('./rules');
 const { Refused, seconds } = require('./refused');
 const { Play } = require('./play');
-const { GameRecord } = require('./game-record');
+const { GameRecord, engineName } = require('./game-record');
 
 // A draw is agreed from move DRAW_FROM on, when the engine's evaluation with
 // its last move is within DRAW_MARGIN centipawns of 0 (a mate never is).
@@ -30,22 +30,25 @@ class PlayFlow {
     this.page = page;
   }
 
-  async newGame({ color, base, inc, fen }) {
+  // `level` is one of the engine's levels (UCI_Elo), or null for full strength.
+  async newGame({ color, base, inc, fen, level = null }) {
     const p = this.page;
     if (color !== 'w' && color !== 'b') throw new Refused('Choose White or Black.');
+    const { levels, name } = p.driver.profile;
+    if (level !== null && !levels.includes(level)) {
+      throw new Refused(levels.length ? `Choose a level of ${levels.join(', ')} or full strength.` : 'This engine plays at full strength only.');
+    }
     const baseMs = seconds(base, 1, 10800, 'The base time');
     const incMs = seconds(inc, 0, 600, 'The increment');
-    const start = fen ? rules.setUpFen(fen) : { fen: null, cleared: false };
-    const players = color === 'w' ? { w: 'Player', b: 'Obrix' } : { w: 'Obrix', b: 'Player' };
-    const game = new GameRecord({ startFen: start.fen, cleared: start.cleared, players, timeControl: { baseMs, incMs }, user: color });
+    const start = fen ? rules.setUpFen(fen, p.driver.profile.fenRights) : { fen: null, cleared: false };
+    const engine = engineName(name, level);
+    const players = color === 'w' ? { w: 'Player', b: engine } : { w: engine, b: 'Player' };
+    const game = new GameRecord({ startFen: start.fen, cleared: start.cleared, players, timeControl: { baseMs, incMs }, user: color, level });
     // A game over at its first position needs no engine; any other waits
     // in the queue, its clocks stopped, when no engine is free.
     const over = game.settle();
     await p.saved.leave();
-    p.game = game;
-    p.play = Play.start(color, baseMs, incMs);
-    p.mode = 'play';
-    p.view = 0;
+    p.state.startPlay(game, Play.start(color, baseMs, incMs));
     p.saved.keep();
     if (over) return p.sendState();
     await p.driver.newGame();
@@ -58,7 +61,7 @@ class PlayFlow {
     const p = this.page;
     const engine = await p.driver.ensure();
     // The game names the engine as it names itself.
-    if (p.game.moves.length === 0 && engine.name) p.game.players[p.play.user === 'w' ? 'b' : 'w'] = engine.name;
+    if (p.game.moves.length === 0 && engine.name) p.game.players[p.play.user === 'w' ? 'b' : 'w'] = engineName(engine.name, p.game.level);
     if (p.position().turn() === p.play.user) return this.startClock();
     return this.engineMove();
   }
@@ -78,7 +81,7 @@ class PlayFlow {
   async engineMove() {
     const p = this.page;
     await p.driver.start('play', p.position(), p.game.moves.length, p.game.startFen,
-      p.game.moves.map((m) => m.uci), p.play.go());
+      p.game.moves.map((m) => m.uci), p.play.go(), p.game.level);
     this.startClock();
   }
 
@@ -155,7 +158,7 @@ class PlayFlow {
     if (p.mode !== 'play' || !p.game.result || !p.play) throw new Refused('A rematch is offered once a game against the engine is over.');
     const { baseMs, incMs } = p.play.clocks;
     return this.newGame({ color: p.play.user === 'w' ? 'b' : 'w', base: baseMs / 1000, inc: incMs / 1000,
-      fen: p.game.startFen || undefined });
+      fen: p.game.startFen || undefined, level: p.game.level });
   }
 
   // The engine takes a draw only late in the game and when its own last

@@ -8,6 +8,17 @@ const { Play } = require('./play');
 const { GameRecord } = require('./game-record');
 const { Store } = require('./store');
 
+// What the list of games shows of a stored game, kept in the store's index;
+// SUMMARY_VERSION goes up whenever it changes, so old indexes are rebuilt.
+const SUMMARY_VERSION = 2;
+function summarize({ game }) {
+  return {
+    listed: !!(game.result || game.review || game.imported), white: game.players.w, black: game.players.b,
+    result: game.result, reason: game.reason, date: game.date, event: (game.headers && game.headers.Event) || null,
+    imported: !!game.imported, plies: game.moves.length, level: game.level || null,
+  };
+}
+
 class SavedGames {
   // `page` is the session; `hub` holds the store and the map of game ids to
   // the page that has each game open.
@@ -40,7 +51,7 @@ class SavedGames {
     const p = this.page;
     if (!p.stored) {
       p.game.id = Store.newId();
-      p.stored = true;
+      p.state.keep();
     }
     const other = this.hub.attached.get(p.game.id);
     if (other && other !== p) other.saved.detach();
@@ -61,8 +72,8 @@ class SavedGames {
     if (p.mode === 'play' && !p.game.result) p.game.finish({ result: '*', reason: 'game left unfinished' });
     this.save();
     this.release();
-    p.stored = false;
-    p.analysisEnd = null;
+    p.state.unstore();
+    p.state.setAnalysisEnd(null);
     // Its engine goes to a page that waits for one; this page queues again.
     if (this.hub.pool.queue.length) await p.driver.end('off');
   }
@@ -72,22 +83,12 @@ class SavedGames {
     const p = this.page;
     p.stopClocks();
     this.save();
-    p.stored = false;
-    p.game = new GameRecord();
-    p.play = null;
-    p.mode = 'idle';
+    p.state.clear();
     p.driver.end('off', 'This game was opened in another page.').catch(() => {});
   }
 
   load(doc) {
-    const p = this.page;
-    p.game = new GameRecord(doc.game);
-    p.play = doc.play ? Play.fromJSON(doc.play) : null;
-    p.mode = doc.mode === 'play' ? 'play' : 'analysis';
-    p.view = Math.min(Number.isInteger(doc.view) ? doc.view : p.game.moves.length, p.game.moves.length);
-    if (p.game.walk(doc.path)) p.path = doc.path;
-    p.analysisOn = doc.analysisOn !== false;
-    p.stored = true;
+    this.page.state.restore({ ...doc, game: new GameRecord(doc.game), play: doc.play ? Play.fromJSON(doc.play) : null });
     this.keep();
   }
 
@@ -98,9 +99,7 @@ class SavedGames {
     const doc = this.hub.store.load(id);
     if (!doc) {
       if (p.stored && p.game.id === id) return p.sendState();
-      p.mode = 'idle';
-      p.game = new GameRecord();
-      p.play = null;
+      p.state.clear();
       return p.sendState(); // id null: the page forgets it
     }
     if (p.stored && p.game.id === id) return p.sendState(); // it is here already
@@ -119,11 +118,7 @@ class SavedGames {
   }
 
   list() {
-    const games = this.hub.store.list((d) => d.game.result || d.game.review || d.game.imported).map(({ id, updated, game }) => ({
-      id, white: game.players.w, black: game.players.b, result: game.result, reason: game.reason, date: game.date,
-      event: (game.headers && game.headers.Event) || null, imported: !!game.imported,
-      plies: game.moves.length, updated,
-    }));
+    const games = this.hub.store.list((g) => g.listed).map(({ listed, ...g }) => g);
     this.page.sendJson({ type: 'games', games });
   }
 
@@ -136,8 +131,8 @@ class SavedGames {
       if (!doc) throw new Refused('There is no saved game with this id.');
       game = new GameRecord(doc.game);
     }
-    p.sendJson({ type: 'pgn', pgn: game.toPgn() });
+    p.sendJson({ type: 'pgn', pgn: game.toPgn(p.openings.at(game.startFen, game.moves.map((m) => m.uci))) });
   }
 }
 
-module.exports = { SavedGames };
+module.exports = { SavedGames, summarize, SUMMARY_VERSION };

@@ -8,8 +8,10 @@
 
 const rules = require('./rules');
 const { Refused } = require('./refused');
-const { GameRecord } = require('./game-record');
+const { PageState } = require('./page-state');
 const { EngineDriver, Waiting } = require('./engine-driver');
+const { shownProfile } = require('./engine-profile');
+const { Openings } = require('./openings');
 const { PlayFlow } = require('./play-flow');
 const { Analysis } = require('./analysis');
 const { SavedGames } = require('./saved-games');
@@ -33,15 +35,10 @@ class Session {
   // of game ids to the page that has the game open.
   constructor(send, hub, opts) {
     this.sendJson = send;
-    this.opts = opts; // enginePath, idleMs, stopMs, hangMs, startupMs, log (optional)
-    this.mode = 'idle';
-    this.game = new GameRecord();
-    this.stored = false; // the game has a file of its own
-    this.unsaved = false; // its last save failed
-    this.play = null; // a game against the engine
-    this.path = [0]; // where the analysis board stands (see GameRecord.walk)
-    this.analysisOn = true; // the engine searches the analysis board's position
-    this.analysisEnd = null; // the last analysis, when it ended by itself
+    this.opts = opts; // enginePath, idleMs, stopMs, hangMs, startupMs, profile, log (optional)
+    this.state = new PageState(); // the mode, the game and where the board stands
+    this.openings = hub.openings || new Openings(null);
+    this.unsaved = false; // the last save failed
     this.review = null; // the review last started on this page, running or not
     this.playFlow = new PlayFlow(this);
     this.analysis = new Analysis(this);
@@ -124,11 +121,22 @@ class Session {
 
   position(plies) { return this.game.position(plies); }
 
-  // The plies to the position on the analysis board; setting it goes to
-  // that ply of the main line.
-  get view() { return this.path.reduce((n, x, i) => (i % 2 === 0 ? n + x : n), 0); }
+  // What the page is shown, read here; only this.state changes it.
+  get mode() { return this.state.mode; }
 
-  set view(plies) { this.path = [plies]; }
+  get game() { return this.state.game; }
+
+  get play() { return this.state.play; }
+
+  get path() { return this.state.path; }
+
+  get view() { return this.state.view; }
+
+  get stored() { return this.state.stored; }
+
+  get analysisOn() { return this.state.analysisOn; }
+
+  get analysisEnd() { return this.state.analysisEnd; }
 
   // Whatever the page turns to, the game's clocks stand still first.
   stopClocks() { this.playFlow.pause(); }
@@ -194,14 +202,16 @@ class Session {
     const plies = this.mode === 'analysis' ? this.view : this.game.moves.length;
     const secret = this.mode === 'play' && !this.game.result;
     const r = this.review && this.review.running ? this.review.state() : (this.game.review && { ...this.game.review, running: false });
+    const line = this.mode === 'analysis' ? this.game.walk(this.path).moves : this.game.moves;
     this.sendJson({
       type: 'state', id: this.stored ? this.game.id : null, connected: true, mode: this.mode,
       startFen: this.game.startFen, cleared: this.game.cleared,
       moves: this.game.moves.map((m) => shown(m, secret)), path: this.mode === 'analysis' ? this.path : [plies],
-      comment: this.game.comment, headers: this.game.headers, user: this.game.user,
+      comment: this.game.comment, headers: this.game.headers, user: this.game.user, players: this.game.players, level: this.game.level,
       view: plies, fen: (this.mode === 'analysis' ? this.game.positionAt(this.path) : this.position(plies)).fen(), result: this.game.result, reason: this.game.reason,
-      play, engine: { status: this.driver.status, message: this.driver.message, queue: this.driver.queuePlace }, analysisOn: this.analysisOn,
-      analysisEnd: this.analysisEnd, review: r || null,
+      play, engine: { status: this.driver.status, message: this.driver.message, queue: this.driver.queuePlace, profile: shownProfile(this.driver.profile) },
+      analysisOn: this.analysisOn,
+      analysisEnd: this.analysisEnd, review: r || null, opening: this.openings.at(this.game.startFen, line.map((m) => m.uci)),
     });
   }
 }

@@ -76,9 +76,28 @@ function endResume() {
   if (held) takeState(held);
 }
 
+// The levels the engine offers, once it is known; the one chosen last is
+// kept for the next games.
+const LEVEL_KEY = 'obrix.level';
+function offerLevels(levels) {
+  const select = $('level');
+  if (select.dataset.offered === levels.join()) return;
+  select.dataset.offered = levels.join();
+  let kept = '';
+  try { kept = localStorage.getItem(LEVEL_KEY) || ''; } catch { /* full strength */ }
+  select.replaceChildren(new Option('Full strength', ''), ...levels.map((l) => new Option(String(l), String(l))));
+  select.value = levels.includes(Number(kept)) ? kept : '';
+  select.disabled = !levels.length;
+  select.title = levels.length ? 'The engine plays like a player of this rating' : 'This engine plays at full strength only';
+}
+$('level').addEventListener('change', () => {
+  try { localStorage.setItem(LEVEL_KEY, $('level').value); } catch { /* for this page only */ }
+});
+
 function takeState(msg) {
   const prev = state;
   state = msg;
+  offerLevels(state.engine.profile.levels);
   stateAt = performance.now();
   offlineAt = null; // the clocks count again from the server's figures
   storeGameId(state.id || null, prev ? prev.id : resumedId);
@@ -94,6 +113,7 @@ function takeState(msg) {
     if (state.play.base) $('base').value = String(state.play.base / 60000);
     if (state.play.inc !== undefined) $('inc').value = String(state.play.inc / 1000);
     if (!state.result) $('fen').value = '';
+    if (state.level && $('level').querySelector(`option[value="${state.level}"]`)) $('level').value = String(state.level);
   } else if (state.mode === 'analysis' && (!prev || prev.id !== state.id || (prev.mode !== 'analysis' && !prev.play))) {
     orientation = COLOR[state.user || 'w'];
   }
@@ -155,9 +175,10 @@ function render() {
   renderEngine(chess);
   renderReview(state, connected());
   $('fen-now').value = chess.fen();
-  $('notice').hidden = !state.startFen;
-  $('notice').textContent = 'Set up from a FEN: castling rights and the en passant square are cleared, because the '
-    + `engine never castles from a set-up position and ignores its en passant square.${state.cleared ? ' (This FEN had them.)' : ''}`;
+  renderNotice();
+  // The opening of the position on the board (in a game, of the game's).
+  $('opening').hidden = !state.opening;
+  $('opening').textContent = state.opening ? `${state.opening.eco} ${state.opening.name}` : '';
   const online = connected();
   for (const id of ['first', 'prev', 'next', 'last']) $(id).disabled = state.mode === 'idle';
   $('engine-on').disabled = state.mode !== 'analysis' || !online;
@@ -171,6 +192,16 @@ function render() {
   document.body.dataset.mode = state.mode;
   document.body.dataset.result = state.result || '';
   document.body.dataset.engine = state.engine.status;
+}
+
+// A position set up from a FEN: what of its rights the engine keeps.
+function renderNotice() {
+  const keeps = state.engine.profile.fenRights;
+  $('notice').hidden = !state.startFen || (keeps && !state.cleared);
+  $('notice').textContent = keeps
+    ? 'Set up from a FEN: castling rights that the position cannot have (its king or rook is not on its square) were dropped.'
+    : 'Set up from a FEN: castling rights and the en passant square are cleared, because this engine never castles '
+      + `from a set-up position and ignores its en passant square.${state.cleared ? ' (This FEN had them.)' : ''}`;
 }
 
 function statusText(chess) {
@@ -263,12 +294,22 @@ function renderClocks() {
     }
     const running = p.running === side && !state.result;
     const ms = p.clocks[side] - (running ? now - stateAt : 0);
-    el.querySelector('.name').textContent = side === p.user ? 'You' : 'Obrix';
+    clockName(el.querySelector('.name'), side === p.user ? 'You' : (state.players && state.players[side]) || 'Obrix');
     el.querySelector('.time').textContent = clockText(ms);
     el.classList.toggle('running', running && offlineAt === null);
   });
 }
 setInterval(() => state && renderClocks(), 100);
+
+// A clock's name; a long engine name is cut on a narrow screen, its level
+// never.
+function clockName(el, name) {
+  if (el.dataset.name === name) return;
+  el.dataset.name = name;
+  const [, who, level] = /^(.*?)( \(level \d+\))?$/.exec(name);
+  const part = (cls, text) => Object.assign(document.createElement('span'), { className: cls, textContent: text });
+  el.replaceChildren(part('who', who), ...(level ? [part('level', level)] : []));
+}
 
 // A short click for each new move, when the user has asked for sounds.
 const SOUND_KEY = 'obrix.sound';
@@ -355,7 +396,8 @@ $('new-game').addEventListener('submit', (ev) => {
   const color = $('color').value;
   orientation = COLOR[color];
   const fen = $('fen').value.trim();
-  send({ type: 'new', color, base: Number($('base').value) * 60, inc: Number($('inc').value), ...(fen ? { fen } : {}) });
+  const level = $('level').value ? Number($('level').value) : null;
+  send({ type: 'new', color, base: Number($('base').value) * 60, inc: Number($('inc').value), level, ...(fen ? { fen } : {}) });
 });
 const click = (id, fn) => $(id).addEventListener('click', () => { $('error').textContent = ''; fn(); });
 click('resign', () => { if (window.confirm('Resign this game?')) send({ type: 'resign' }); });

@@ -84,7 +84,7 @@ module.exports = (env) => {
       await press(page, '#games-box summary');
       await page.waitForSelector('#games li[data-id]');
       const entry = await page.$eval('#games li[data-id]', (el) => el.textContent);
-      assert.match(entry, /^\d{4}-\d\d-\d\d \d\d:\d\d · Player – Obrix \S+, 0-1 \(White resigned\), 1 move/);
+      assert.match(entry, /^\d{4}-\d\d-\d\d \d\d:\d\d · Player – Obrix[^,]*, 0-1 \(White resigned\), 1 move/);
 
       await press(page, '#games li[data-id] button.pgn');
       await page.waitForFunction(() => document.getElementById('pgn').value !== '');

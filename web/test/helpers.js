@@ -9,10 +9,13 @@ const WebSocket = require('ws');
 
 const SERVER = path.join(__dirname, '..', 'server.js');
 
-function engineUnderTest() {
-  const engine = process.env.OBRIX_ENGINE;
+// The engine the board drives by default (obrix-plus), or with `classic`
+// the classic obrix, as the test command names them.
+function engineUnderTest(classic = false) {
+  const name = classic ? 'OBRIX_CLASSIC_ENGINE' : 'OBRIX_ENGINE';
+  const engine = process.env[name];
   if (!engine || !fs.existsSync(engine)) {
-    throw new Error('OBRIX_ENGINE must name the engine binary (the test command sets it)');
+    throw new Error(`${name} must name the engine binary (the test command sets it)`);
   }
   return engine;
 }
@@ -30,7 +33,7 @@ function startServer(args = [], engine = engineUnderTest()) {
   proc.stderr.on('data', (d) => { stderr += d; });
   const errors = () => stderr;
   return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`server did not start: ${stderr}`)), 10000);
+    const timer = setTimeout(() => reject(new Error(`server did not start: ${stderr}`)), 30000);
     proc.on('exit', (code) => reject(new Error(`server exited with ${code}: ${stderr}`)));
     readline.createInterface({ input: proc.stdout }).on('line', (line) => {
       const m = /(http:\/\/\S+)/.exec(line);

@@ -4,9 +4,10 @@
 
 const test = require('node:test');
 const assert = require('node:assert');
+const fs = require('fs');
 const { Chess } = require('chess.js');
-const { SHAPES } = require('../lib/engine');
-const { startServer, connect, childPids, until, hopelessMove, withPage, fakeEngine, isState, tmpLog, sentLines, toMove } = require('./helpers');
+const { parseOption, profileOf } = require('../lib/engine-profile');
+const { engineUnderTest, startServer, connect, childPids, until, hopelessMove, withPage, fakeEngine, isState, tmpLog, sentLines, toMove } = require('./helpers');
 
 test('a game at a fast clock runs to its end by the rules, and its PGN carries clocks and evaluations', async () => {
   await withPage([], async (page, server) => {
@@ -48,42 +49,56 @@ test('a game at a fast clock runs to its end by the rules, and its PGN carries c
   });
 });
 
-test('analysis follows the user\'s moves with go infinite and stop; a FEN loses castling and en passant', async () => {
-  const log = tmpLog();
-  await withPage(['--log', log], async (page, server) => {
-    page.send({ type: 'import', text: 'r3k2r/pppp1ppp/8/3Pp3/8/8/PPP1PPPP/R3K2R w KQkq e6 0 1' });
-    let st = await page.next(isState((m) => m.engine.status === 'analysing'));
-    assert.strictEqual(st.startFen, 'r3k2r/pppp1ppp/8/3Pp3/8/8/PPP1PPPP/R3K2R w - - 0 1');
-    assert.strictEqual(st.cleared, true);
-    await page.next((m) => m.type === 'info' && m.ply === 0);
-    for (const refused of ['e1c1', 'd5e6']) {
-      page.send({ type: 'move', uci: refused });
-      assert.match((await page.next((m) => m.type === 'error')).message, /not a legal move/);
-    }
-    page.send({ type: 'move', uci: 'a1b1' });
-    st = await page.next(isState((m) => m.view === 1 && m.engine.status === 'analysing'));
-    const info = await page.next((m) => m.type === 'info' && m.ply === 1);
-    assert.ok(info.pv.length > 0 && info.score.cp !== undefined);
-    // The line says which position it is about, and its first move for the arrow.
-    assert.strictEqual(info.fen, st.fen);
-    const first = new Chess(info.fen).move(info.bestUci);
-    assert.strictEqual(first.san, info.pv[0]);
-    page.send({ type: 'goto', ply: 0 });
-    await page.next(isState((m) => m.view === 0 && m.engine.status === 'analysing'));
-    page.send({ type: 'engine', on: false });
-    await page.next(isState((m) => !m.analysisOn && m.engine.status === 'ready'));
-    const fen = 'r3k2r/pppp1ppp/8/3Pp3/8/8/PPP1PPPP/R3K2R w - - 0 1';
-    assert.deepStrictEqual(sentLines(log).filter((l) => /^(position|go|stop)/.test(l)), [
-      `position fen ${fen}`, 'go infinite', 'stop',
-      `position fen ${fen} moves a1b1`, 'go infinite', 'stop',
-      `position fen ${fen}`, 'go infinite', 'stop',
-    ]);
-  });
+// The classic engine never castles from a FEN and ignores its en passant
+// square, so the board clears both; obrix-plus keeps them.
+test('analysis follows the user\'s moves with go infinite and stop; a FEN keeps its rights with obrix-plus only', async () => {
+  const given = 'r3k2r/pppp1ppp/8/3Pp3/8/8/PPP1PPPP/R3K2R w KQkq e6 0 1';
+  const cases = [
+    ['obrix', engineUnderTest(true), 'r3k2r/pppp1ppp/8/3Pp3/8/8/PPP1PPPP/R3K2R w - - 0 1', ['e1c1', 'd5e6'], 'a1b1'],
+    ['obrix-plus', engineUnderTest(), given, [], 'd5e6'],
+    ['obrix-plus', engineUnderTest(), given, [], 'e1c1'],
+  ];
+  for (const [name, engine, fen, refused, played] of cases) {
+    const log = tmpLog();
+    await withPage(['--log', log], engine, async (page) => {
+      page.send({ type: 'import', text: given });
+      let st = await page.next(isState((m) => m.engine.status === 'analysing'));
+      assert.deepStrictEqual([st.startFen, st.cleared, st.engine.profile.fenRights], [fen, refused.length > 0, !refused.length], name);
+      await page.next((m) => m.type === 'info' && m.ply === 0);
+      for (const uci of refused) {
+        page.send({ type: 'move', uci });
+        assert.match((await page.next((m) => m.type === 'error')).message, /not a legal move/);
+      }
+      page.send({ type: 'move', uci: played });
+      st = await page.next(isState((m) => m.view === 1 && m.engine.status === 'analysing'));
+      const info = await page.next((m) => m.type === 'info' && m.ply === 1);
+      assert.ok(info.pv.length > 0 && info.score.cp !== undefined);
+      // The line says which position it is about, and its first move for the arrow.
+      assert.strictEqual(info.fen, st.fen);
+      const first = new Chess(info.fen).move(info.bestUci);
+      assert.strictEqual(first.san, info.pv[0]);
+      page.send({ type: 'goto', ply: 0 });
+      await page.next(isState((m) => m.view === 0 && m.engine.status === 'analysing'));
+      page.send({ type: 'engine', on: false });
+      await page.next(isState((m) => !m.analysisOn && m.engine.status === 'ready'));
+      assert.deepStrictEqual(sentLines(log).filter((l) => /^(position|go|stop)/.test(l)), [
+        `position fen ${fen}`, 'go infinite', 'stop',
+        `position fen ${fen} moves ${played}`, 'go infinite', 'stop',
+        `position fen ${fen}`, 'go infinite', 'stop',
+      ], `${name} ${played}`);
+      // A game against the engine from the same FEN starts from the same position.
+      page.send({ type: 'new', color: 'w', base: 60, inc: 0, fen: given });
+      const game = await page.next(isState((m) => m.mode === 'play'));
+      assert.deepStrictEqual([game.startFen, game.cleared], [fen, refused.length > 0], `${name}: a game from the FEN`);
+    });
+  }
 });
 
+// The classic engine ends an infinite search by itself on a mate it found;
+// obrix-plus waits for the stop, as the protocol has it.
 test('a mate found in analysis ends the search by itself and no stop follows', async () => {
   const log = tmpLog();
-  await withPage(['--log', log], async (page, server) => {
+  await withPage(['--log', log], engineUnderTest(true), async (page) => {
     page.send({ type: 'import', text: '6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1' });
     const st = await page.next(isState((m) => m.analysisEnd), 60000, 'the end of the analysis');
     assert.strictEqual(st.analysisEnd.best, 'Rd8#');
@@ -161,7 +176,11 @@ test('text and numbers from the page never reach the engine unchecked', async ()
     const st = await page.next(isState((m) => m.moves.length === 2), 30000, 'the engine\'s answer');
     assert.strictEqual(st.moves[0].uci, 'e2e4');
     const sent = sentLines(log);
-    assert.ok(sent.every((l) => SHAPES.test(l)), sent.join(' | '));
+    // The shapes the engine's own profile allows, from what it announced.
+    const heard = fs.readFileSync(log, 'utf8').split('\n').filter((l) => / < /.test(l)).map((l) => l.split(' < ')[1]);
+    const options = new Map(heard.map(parseOption).filter(Boolean).map((o) => [o.name, o]));
+    const { shapes } = profileOf('engine', options);
+    assert.ok(sent.every((l) => shapes.test(l)), sent.join(' | '));
     assert.ok(!sent.includes('quit') && !sent.some((l) => /depth|e2e5|99999/.test(l)));
   });
 });
