@@ -7,6 +7,7 @@ const rules = require('./rules');
 const { Refused, seconds } = require('./refused');
 const { importText } = require('./game-record');
 const { Review } = require('./review');
+const { gameReport } = require('./report');
 
 class Analysis {
   // `page` is the session: its game, mode, view, driver and stored game.
@@ -132,7 +133,7 @@ class Analysis {
       progress: () => p.sendState(),
       ended: (r) => {
         const { done, total, seconds: s } = r.state();
-        p.game.review = { done, total, seconds: s };
+        p.game.review = { done, total, seconds: s, report: gameReport(r.values, p.game.moves, p.game.position(0).turn()) };
         p.enqueue(() => this.analyse());
       },
     });

@@ -9,6 +9,7 @@ import { clockText, lineAt, lineMove, moveLabel, movesText, numberedLine, positi
 import { setUpKeys } from './keyboard.js';
 import { renderGraph, renderMoves } from './moves-view.js';
 import { renderGames, renderReview, setUpReview } from './review-view.js';
+import { renderReport } from './report-view.js';
 
 const $ = (id) => document.getElementById(id);
 const COLOR = { w: 'white', b: 'black' };
@@ -154,6 +155,7 @@ function render() {
   renderClocks();
   renderEngine(chess);
   renderReview(state, connected());
+  renderReport(state);
   $('fen-now').value = chess.fen();
   $('notice').hidden = !state.startFen;
   $('notice').textContent = 'Set up from a FEN: castling rights and the en passant square are cleared, because the '

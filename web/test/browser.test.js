@@ -20,4 +20,5 @@ describe('the page in chromium', { concurrency: 4, timeout: 280000 }, () => {
   require('./browser-resume')(env);
   require('./browser-lines')(env);
   require('./browser-flow')(env);
+  require('./browser-report')(env);
 });
