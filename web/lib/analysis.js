@@ -9,6 +9,8 @@ const { importText } = require('./game-record');
 const { Review } = require('./review');
 const { gameReport } = require('./report');
 
+const MAX_LINES = 5;
+
 class Analysis {
   // `page` is the session: its game, mode, view, driver and stored game.
   constructor(page) {
@@ -41,7 +43,7 @@ class Analysis {
       return p.sendState();
     }
     const { moves } = p.game.walk(p.path);
-    const s = await p.driver.start('analysis', chess, p.view, p.game.startFen, moves.map((m) => m.uci), 'infinite');
+    const s = await p.driver.start('analysis', chess, p.view, p.game.startFen, moves.map((m) => m.uci), 'infinite', p.lines);
     s.move = moves[moves.length - 1] || null; // the move whose evaluation the search gives
     return p.sendState();
   }
@@ -98,6 +100,18 @@ class Analysis {
   async setOn(on) {
     this.require();
     this.page.analysisOn = on === true;
+    return this.analyse();
+  }
+
+  // The number of lines the analysis shows (MultiPV), 1 to 5; the search
+  // on view starts again with them. A review going on keeps its one line.
+  async setLines(count) {
+    const p = this.page;
+    if (!Number.isInteger(count) || count < 1 || count > MAX_LINES) throw new Refused(`The number of lines must be a whole number from 1 to ${MAX_LINES}.`);
+    const o = p.driver.options;
+    if (count > 1 && o && !o.multipv) throw new Refused('This engine shows one line only: it has no MultiPV option.');
+    p.lines = count;
+    if (p.mode !== 'analysis' || (p.review && p.review.running)) return p.sendState();
     return this.analyse();
   }
 

@@ -48,8 +48,9 @@ class EngineDriver extends EventEmitter {
   constructor(pool, opts) {
     super();
     this.pool = pool;
-    this.opts = opts; // enginePath, startupMs, stopMs, hangMs, log (optional)
+    this.opts = opts; // enginePath, startupMs, stopMs, hangMs, threads, hash, log (optional)
     this.engine = null;
+    this.announced = null; // the options the last engine started announced (a Map), once one has started
     this.status = 'off';
     this.message = '';
     this.search = null;
@@ -112,12 +113,32 @@ class EngineDriver extends EventEmitter {
     this.setStatus('starting', 'Starting the engine…');
     try {
       await engine.start();
+      this.announced = engine.options;
+      await this.setUp(engine);
     } catch (err) {
       if (this.engine === engine) this.fault(`The engine did not start: ${err.message}.`);
       throw new Refused(this.message);
     }
     this.setStatus('ready');
     return engine;
+  }
+
+  // The server's threads and hash, for an engine that announces them.
+  async setUp(engine) {
+    const threads = this.opts.threads && engine.setSpin('Threads', this.opts.threads);
+    const hash = this.opts.hash && engine.setSpin('Hash', this.opts.hash);
+    if (!threads && !hash) return;
+    engine.send('isready'); // a new table is allocated before this answer
+    await engine.waitFor((l) => l === 'readyok', this.opts.startupMs, 'readyok');
+  }
+
+  // What the page may ask of the engine, from what it announced: null
+  // until an engine has started. The classic edition reads only clocks and
+  // "go infinite" and announces no options; an engine that announces some
+  // is taken to read the whole of "go" (depth and searchmoves among it).
+  get options() {
+    const o = this.announced;
+    return o && { multipv: o.has('MultiPV'), threads: o.has('Threads'), hash: o.has('Hash'), searchmoves: o.size > 0 };
   }
 
   // A new game: the engine forgets what it learnt about the last one.
@@ -148,16 +169,19 @@ class EngineDriver extends EventEmitter {
   }
 
   // Starts a search of the position after `moves` from `startFen`; `chess`
-  // is that position, `ply` its number in the game. `go` is 'infinite' or
-  // the clocks { w, b, inc } in milliseconds.
-  async start(kind, chess, ply, startFen, moves, go) {
+  // is that position, `ply` its number in the game. `go` is 'infinite',
+  // { depth, searchmove (optional) } or the clocks { w, b, inc } in
+  // milliseconds; `lines` the number of lines for an engine with MultiPV.
+  async start(kind, chess, ply, startFen, moves, go, lines = 1) {
     const engine = await this.ensure();
+    if (engine.multipv !== lines && engine.setSpin('MultiPV', lines)) engine.multipv = lines;
     engine.position(startFen, moves);
     let resolve;
     const done = new Promise((r) => { resolve = r; });
     const s = { kind, chess, ply, resolve, done, cancelled: false, stopping: false, lastScore: null, lastPv: [], best: null, watchdog: null, ping: null };
     this.search = s;
     if (go === 'infinite') engine.send('go infinite');
+    else if (go.depth) engine.send(`go depth ${go.depth}${go.searchmove ? ` searchmoves ${go.searchmove}` : ''}`);
     else engine.go(go.w, go.b, go.inc);
     this.watch(engine, s);
     this.status = kind === 'play' ? 'thinking' : 'analysing';
@@ -214,8 +238,12 @@ class EngineDriver extends EventEmitter {
   onInfo(engine, info) {
     const s = this.search;
     if (engine !== this.engine || !s || s.cancelled) return;
-    s.lastScore = rules.whiteScore(info.score, s.chess.turn());
-    s.lastPv = info.pv;
+    // The search's score and line are its best line's; the others are
+    // only reported.
+    if (info.multipv === 1) {
+      s.lastScore = rules.whiteScore(info.score, s.chess.turn());
+      s.lastPv = info.pv;
+    }
     this.emit('info', s, info);
   }
 

@@ -13,12 +13,26 @@ const FEN = '[1-8pnbrqkPNBRQK/]{15,71} [wb] (-|[KQkq]{1,4}) (-|[a-h][36]) \\d{1,
 const SHAPES = new RegExp(
   '^(uci|isready|ucinewgame|stop|quit|go infinite'
   + '|go wtime \\d{1,10} btime \\d{1,10} winc \\d{1,10} binc \\d{1,10}'
+  + `|go depth \\d{1,2}( searchmoves ${UCI_MOVE})?|setoption name (Threads|Hash|MultiPV) value \\d{1,5}`
   + `|position (startpos|fen ${FEN})( moves( ${UCI_MOVE}){1,1000})?)$`,
 );
 const INT32_MAX = 2147483647;
 
-// Parses "info depth D seldepth S score cp V|mate N ... nodes N nps R pv ...".
-// Lines without a score (hashfull, currmove, strings) give null.
+// "option name NAME type spin default D min A max B" as
+// [NAME, { type, min, max }]; other lines give null.
+function parseOption(line) {
+  const m = /^option name (.+?) type (\S+)(.*)$/.exec(line);
+  if (!m) return null;
+  const bound = (word) => {
+    const b = new RegExp(` ${word} (-?\\d+)`).exec(m[3]);
+    return b ? Number(b[1]) : null;
+  };
+  return [m[1], { type: m[2], min: bound('min'), max: bound('max') }];
+}
+
+// Parses "info depth D seldepth S multipv K score cp V|mate N ... nodes N
+// nps R pv ..." (K is 1 when the engine gives no multipv). Lines without a
+// score (hashfull, currmove, strings) give null.
 function parseInfo(line) {
   const t = line.split(' ');
   const at = t.indexOf('score');
@@ -33,6 +47,7 @@ function parseInfo(line) {
   const pvAt = t.indexOf('pv');
   return {
     depth: field('depth'),
+    multipv: field('multipv') || 1,
     seldepth: field('seldepth'),
     score: kind === 'cp' ? { cp: value } : { mate: value },
     time: field('time'),
@@ -52,6 +67,8 @@ class Engine extends EventEmitter {
     this.lastLines = [];
     this.waiters = [];
     this.name = null; // from its "id name" line
+    this.options = new Map(); // the options its "uci" answer announces, by name
+    this.multipv = 1; // the number of lines it was last told to search
   }
 
   // Starts the process and completes the uci/isready handshake.
@@ -68,7 +85,11 @@ class Engine extends EventEmitter {
     });
     proc.on('exit', (code, signal) => { this.onExit(code, signal); this.emit('gone'); });
     this.send('uci');
-    const named = (line) => { if (line.startsWith('id name ')) this.name = line.slice(8).trim().slice(0, 100) || null; };
+    const named = (line) => {
+      if (line.startsWith('id name ')) this.name = line.slice(8).trim().slice(0, 100) || null;
+      const option = parseOption(line);
+      if (option) this.options.set(...option);
+    };
     this.on('line', named);
     try { await this.waitFor((l) => l === 'uciok', this.startupMs, 'uciok'); } finally { this.off('line', named); }
     this.send('isready');
@@ -123,6 +144,17 @@ class Engine extends EventEmitter {
     this.send(moves.length ? `${base} moves ${moves.join(' ')}` : base);
   }
 
+  // Sets a spin option the engine announced, held within its range; one it
+  // did not announce is left alone (the classic edition announces none and
+  // ends on a line it cannot read). True when it was sent.
+  setSpin(name, value) {
+    const o = this.options.get(name);
+    if (!o || o.type !== 'spin') return false;
+    const v = Math.max(o.min ?? value, Math.min(o.max ?? value, value));
+    this.send(`setoption name ${name} value ${v}`);
+    return true;
+  }
+
   // Clock values in milliseconds, clamped to the engine's 32-bit range; a
   // time of 0 is sent as 1 so the engine always has a clock to read.
   go(wtime, btime, inc) {
@@ -151,4 +183,4 @@ class Engine extends EventEmitter {
   }
 }
 
-module.exports = { Engine, parseInfo, SHAPES };
+module.exports = { Engine, parseInfo, parseOption, SHAPES };

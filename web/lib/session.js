@@ -18,7 +18,7 @@ const { SavedGames } = require('./saved-games');
 // a flood costs the others nothing and its own queue stays short.
 const MAX_PENDING = 32;
 // Requests that leave a running review alone; the others stop it first.
-const BESIDE_REVIEW = new Set(['state', 'export', 'games', 'review', 'review-stop']);
+const BESIDE_REVIEW = new Set(['state', 'export', 'games', 'review', 'review-stop', 'lines']);
 
 // A move as the page gets it: its variations too, and no evaluation while
 // the game against the engine goes on (`secret`).
@@ -42,6 +42,7 @@ class Session {
     this.path = [0]; // where the analysis board stands (see GameRecord.walk)
     this.analysisOn = true; // the engine searches the analysis board's position
     this.analysisEnd = null; // the last analysis, when it ended by itself
+    this.lines = 1; // the lines (MultiPV) the analysis board asks for
     this.review = null; // the review last started on this page, running or not
     this.playFlow = new PlayFlow(this);
     this.analysis = new Analysis(this);
@@ -103,6 +104,7 @@ class Session {
       analysis: () => this.analysis.enter(),
       goto: () => this.analysis.goto(msg.ply, msg.path),
       engine: () => this.analysis.setOn(msg.on),
+      lines: () => this.analysis.setLines(msg.count),
       import: () => this.analysis.importGame(msg.text),
       restart: () => this.restart(),
       export: () => this.saved.exportPgn(msg.id),
@@ -182,8 +184,15 @@ class Session {
   onInfo(s, info) {
     if (s.kind !== 'analysis') return;
     if (s.move) s.move.eval = s.lastScore;
-    this.sendJson({ type: 'info', fen: s.chess.fen(), ply: s.ply, main: this.path.length === 1, depth: info.depth, seldepth: info.seldepth, score: s.lastScore,
+    const score = info.multipv === 1 ? s.lastScore : rules.whiteScore(info.score, s.chess.turn());
+    this.sendJson({ type: 'info', fen: s.chess.fen(), ply: s.ply, main: this.path.length === 1, multipv: info.multipv, depth: info.depth, seldepth: info.seldepth, score,
       nodes: info.nodes, nps: info.nps, time: info.time, pv: rules.pvSan(s.chess, info.pv), bestUci: info.pv[0] || null });
+  }
+
+  // The server's threads and hash, and what the engine announced (null
+  // until one has started).
+  engineSetup() {
+    return { threads: this.opts.threads, hash: this.opts.hash, options: this.driver.options };
   }
 
   sendState() {
@@ -200,7 +209,8 @@ class Session {
       moves: this.game.moves.map((m) => shown(m, secret)), path: this.mode === 'analysis' ? this.path : [plies],
       comment: this.game.comment, headers: this.game.headers, user: this.game.user,
       view: plies, fen: (this.mode === 'analysis' ? this.game.positionAt(this.path) : this.position(plies)).fen(), result: this.game.result, reason: this.game.reason,
-      play, engine: { status: this.driver.status, message: this.driver.message, queue: this.driver.queuePlace }, analysisOn: this.analysisOn,
+      play, engine: { status: this.driver.status, message: this.driver.message, queue: this.driver.queuePlace, ...this.engineSetup() }, analysisOn: this.analysisOn,
+      lines: this.lines,
       analysisEnd: this.analysisEnd, review: r || null,
     });
   }
