@@ -32,6 +32,7 @@ class Analysis {
     await p.driver.cancel();
     p.analysisEnd = null;
     if (p.driver.failed) return p.sendState(); // waits for a restart
+    if (p.learn) return p.sendState(); // the lessons' own searches only: no answer on the board
     // With the engine off, its process goes back for other pages.
     if (p.mode === 'analysis' && !p.analysisOn) {
       await p.driver.end('off', 'Engine analysis is off.');

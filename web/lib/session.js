@@ -13,12 +13,15 @@ const { EngineDriver, Waiting } = require('./engine-driver');
 const { PlayFlow } = require('./play-flow');
 const { Analysis } = require('./analysis');
 const { SavedGames } = require('./saved-games');
+const { startLearning } = require('./learn');
 
 // A page may have this many requests waiting; more are refused at once, so
 // a flood costs the others nothing and its own queue stays short.
 const MAX_PENDING = 32;
 // Requests that leave a running review alone; the others stop it first.
 const BESIDE_REVIEW = new Set(['state', 'export', 'games', 'review', 'review-stop', 'lines']);
+// Requests that leave the lessons going; the others end them first.
+const BESIDE_LEARN = new Set(['state', 'export', 'games', 'lines', 'move', 'learn-next', 'learn-solution']);
 
 // A move as the page gets it: its variations too, and no evaluation while
 // the game against the engine goes on (`secret`).
@@ -44,6 +47,7 @@ class Session {
     this.analysisEnd = null; // the last analysis, when it ended by itself
     this.lines = 1; // the lines (MultiPV) the analysis board asks for
     this.review = null; // the review last started on this page, running or not
+    this.learn = null; // the lessons from the reviewed game's mistakes, while they go on
     this.playFlow = new PlayFlow(this);
     this.analysis = new Analysis(this);
     this.saved = new SavedGames(this, hub);
@@ -96,7 +100,8 @@ class Session {
     const handlers = {
       resume: () => this.saved.resume(msg.id),
       new: () => this.playFlow.newGame(msg),
-      move: () => (this.mode === 'analysis' ? this.analysis.move(msg.uci) : this.playFlow.userMove(msg.uci)),
+      move: () => (this.learn ? this.learn.tryMove(msg.uci)
+        : (this.mode === 'analysis' ? this.analysis.move(msg.uci) : this.playFlow.userMove(msg.uci))),
       resign: () => this.playFlow.resign(),
       rematch: () => this.playFlow.rematch(),
       draw: () => this.playFlow.offerDraw(),
@@ -112,6 +117,10 @@ class Session {
       open: () => this.saved.open(msg.id),
       review: () => this.analysis.startReview(msg.seconds),
       'review-stop': () => this.analysis.stopReview(),
+      learn: () => startLearning(this, msg.side),
+      'learn-next': () => this.lessons().next(),
+      'learn-solution': () => this.lessons().solution(),
+      'learn-stop': () => this.analysis.analyse(), // the lessons ended before it
       state: () => this.sendState(),
     };
     const known = typeof msg.type === 'string' && Object.hasOwn(handlers, msg.type);
@@ -120,11 +129,17 @@ class Session {
     return this.enqueue(async () => {
       this.pending--;
       if (known && !BESIDE_REVIEW.has(msg.type)) await this.analysis.stopReview();
+      if (known && !BESIDE_LEARN.has(msg.type)) this.learn = null;
       return handler();
     });
   }
 
   position(plies) { return this.game.position(plies); }
+
+  lessons() {
+    if (!this.learn) throw new Refused('Start learning from your mistakes first.');
+    return this.learn;
+  }
 
   // The plies to the position on the analysis board; setting it goes to
   // that ply of the main line.
@@ -211,7 +226,7 @@ class Session {
       view: plies, fen: (this.mode === 'analysis' ? this.game.positionAt(this.path) : this.position(plies)).fen(), result: this.game.result, reason: this.game.reason,
       play, engine: { status: this.driver.status, message: this.driver.message, queue: this.driver.queuePlace, ...this.engineSetup() }, analysisOn: this.analysisOn,
       lines: this.lines,
-      analysisEnd: this.analysisEnd, review: r || null,
+      analysisEnd: this.analysisEnd, review: r || null, learn: this.learn ? this.learn.state() : null,
     });
   }
 }

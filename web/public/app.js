@@ -11,6 +11,7 @@ import { renderGraph, renderMoves } from './moves-view.js';
 import { renderGames, renderReview, setUpReview } from './review-view.js';
 import { renderReport } from './report-view.js';
 import { Lines, bestText, renderLines, renderLinesControl, setUpLines } from './lines-view.js';
+import { learnHoldsBoard, renderLearn, setUpLearn } from './learn-view.js';
 
 const $ = (id) => document.getElementById(id);
 const COLOR = { w: 'white', b: 'black' };
@@ -139,7 +140,7 @@ const gameTurn = () => new Chess(state.fen).turn();
 
 function userCanMove() {
   if (!connected() || browsing() || resuming) return null;
-  if (state.mode === 'analysis') return STOPPED.has(state.engine.status) ? null : gameTurn();
+  if (state.mode === 'analysis') return STOPPED.has(state.engine.status) || learnHoldsBoard(state) ? null : gameTurn();
   if (state.mode !== 'play' || state.result || STOPPED.has(state.engine.status) || state.engine.status === 'waiting') return null;
   return gameTurn() === state.play.user ? gameTurn() : null;
 }
@@ -165,6 +166,7 @@ function render() {
   renderReview(state, connected());
   renderReport(state);
   renderLinesControl(state, connected());
+  renderLearn(state, connected(), () => orientation);
   $('fen-now').value = chess.fen();
   $('notice').hidden = !state.startFen;
   $('notice').textContent = 'Set up from a FEN: castling rights and the en passant square are cleared, because the '
@@ -243,7 +245,7 @@ function renderEngine(chess) {
   }
   const others = about ? lines.others(info.fen, state.lines) : [];
   renderLines(others, state.lines);
-  board.arrow(about ? bestUci(info) : null, others.slice(0, 2).map((l) => l.bestUci));
+  board.arrow(about ? bestUci(info) : (state.learn && state.learn.solutionUci) || null, others.slice(0, 2).map((l) => l.bestUci));
   // The evaluation kept with the move that led here, in a variation too.
   const stored = state.mode === 'analysis' ? lineMove(state.moves, state.path) : state.moves[shownPly() - 1];
   board.evaluation(secret ? null : (about ? info.score : (stored && stored.eval) || null));
@@ -344,6 +346,7 @@ function step(delta) {
 setUpKeys({ step, escape: () => board.cancelPromotion() });
 setUpReview(send);
 setUpLines(send);
+setUpLearn(send, () => state, () => orientation);
 
 async function copyFen() {
   const field = $('fen-now');

@@ -7,7 +7,7 @@ const { test } = require('node:test');
 const assert = require('node:assert');
 const fs = require('fs');
 const path = require('path');
-const { importText, withPage, press } = require('./browser-helpers');
+const { importText, withPage, runReview } = require('./browser-helpers');
 const { plusEngine } = require('./helpers');
 
 // White walks into a known trap: 6. Rf1?? allows a mate in two.
@@ -22,9 +22,7 @@ module.exports = (env) => {
       await importText(page, TRAP);
       await page.waitForFunction(() => document.body.dataset.result === '0-1');
       assert.ok(await page.$eval('#report', (el) => el.hidden), 'no report before a review');
-      await page.$eval('#review-seconds', (el) => { el.value = '0.2'; });
-      await press(page, '#review');
-      await page.waitForFunction(() => document.body.dataset.review === 'done', { timeout: 90000 });
+      await runReview(page);
       await page.waitForSelector('#report', { visible: true });
       const rows = await reportTable(page);
       assert.deepStrictEqual(rows.map((r) => r[0]), ['head', 'accuracy', 'acpl', 'inaccuracy', 'mistake', 'blunder']);

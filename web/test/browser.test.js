@@ -22,4 +22,5 @@ describe('the page in chromium', { concurrency: 4, timeout: 280000 }, () => {
   require('./browser-flow')(env);
   require('./browser-report')(env);
   require('./browser-multipv')(env);
+  require('./browser-learn')(env);
 });
