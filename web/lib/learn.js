@@ -40,6 +40,7 @@ class Learn {
     this.status = this.done ? 'done' : 'try';
     this.tried = null;
     this.loss = null;
+    this.mated = false; // the last try lets the other side mate
     this.reference = null; // the engine's choice at DEPTH and its held score
     if (!this.done) this.page.path = [this.steps[this.index]];
   }
@@ -50,7 +51,7 @@ class Learn {
     const i = this.steps[this.index];
     const m = this.page.game.moves[i];
     const shown = ['best', 'good', 'solution'].includes(this.status);
-    return { ...base, ply: i, played: m.san, kind: m.mark.kind, tried: this.tried, loss: this.loss,
+    return { ...base, ply: i, played: m.san, kind: m.mark.kind, tried: this.tried, loss: this.loss, mated: this.mated,
       solution: shown ? m.mark.best : null, solutionUci: shown ? this.uciOf(i, m.mark.best) : null };
   }
 
@@ -69,7 +70,7 @@ class Learn {
     await s.done;
     if (p.driver.search === null && p.driver.engine) p.driver.status = 'ready';
     if (s.cancelled || !s.lastScore) throw new Refused('The engine gave no score for that move: try it again.');
-    return { uci: s.best || s.lastPv[0] || null, value: held(s.lastScore) };
+    return { uci: s.best || s.lastPv[0] || null, value: held(s.lastScore), score: s.lastScore };
   }
 
   async tryMove(uci) {
@@ -79,6 +80,7 @@ class Learn {
     const m = this.page.game.moves[i];
     const played = rules.legalMove(this.page.game.position(i), uci);
     this.tried = played.san;
+    this.mated = false;
     if (played.lan === m.uci) {
       // The game's own move: the review has judged it already.
       this.status = 'wrong';
@@ -95,9 +97,10 @@ class Learn {
     this.page.sendState();
     try {
       this.reference ||= await this.search(i);
-      const value = played.lan === this.reference.uci ? this.reference.value : (await this.search(i, played.lan)).value;
+      const own = played.lan === this.reference.uci ? this.reference : await this.search(i, played.lan);
       const sign = this.side === 'w' ? 1 : -1;
-      this.loss = Math.max(0, sign * (this.reference.value - value));
+      this.loss = Math.max(0, sign * (this.reference.value - own.value));
+      this.mated = own.score.mate !== undefined && Math.sign(own.score.mate) === -sign;
       this.status = played.lan === this.reference.uci ? 'best' : (this.loss <= CLOSE ? 'good' : 'wrong');
     } catch (err) {
       this.status = 'try';

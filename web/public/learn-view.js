@@ -38,7 +38,7 @@ function lessonText(state, l) {
     case 'best': return `${l.tried} is the engine's choice. Well found.`;
     case 'good': return `${l.tried} is good: within ${pawns(l.loss)} of the engine's choice, ${l.solution}.`;
     case 'wrong': return l.tried === l.played ? `${l.tried} is the move of the game: try another.`
-      : `${l.tried} is not good enough: it gives away ${pawns(l.loss)} against the engine's choice. Try again.`;
+      : `${l.tried} is not good enough: ${l.mated ? 'it allows a mate' : `it gives away ${pawns(l.loss)} against the engine's choice`}. Try again.`;
     case 'solution': return `The engine's choice here is ${l.solution}.`;
     default: return ask;
   }

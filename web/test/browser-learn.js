@@ -46,7 +46,7 @@ module.exports = (env) => {
       // A wrong try: the board goes back, the page says so.
       await play(page, before, { from: 'a7', to: 'a6' });
       await learnIs(page, ['wrong']);
-      assert.match(await text(page, '#learn-text'), /^a6 is not good enough: it gives away \d+\.\d\d pawns against the engine's choice\. Try again\.$/);
+      assert.strictEqual(await text(page, '#learn-text'), 'a6 is not good enough: it allows a mate. Try again.');
       await page.waitForFunction(() => !document.querySelector('cg-board piece.anim'));
       assert.deepStrictEqual(await boardOnPage(page), boardOf(before));
 

@@ -10,9 +10,16 @@ const { plusEngine, engineUnderTest } = require('./helpers');
 
 const OPENING = '1. e4 e5 2. Nf3 Nc6';
 
-// The arrows on the board as [from-to line, stroke width], widest first.
+// The stroke widths of the arrows on the board, widest first.
 const arrows = (page) => page.$$eval('svg.cg-shapes line', (els) => els
   .map((el) => Number(el.getAttribute('stroke-width'))).sort((a, b) => b - a));
+
+// The widths once there are `n` arrows, read at that moment: a new depth
+// may bring a line whose first move is another's for a moment.
+const arrowsWhen = (page, n) => page.waitForFunction((k) => {
+  const els = [...document.querySelectorAll('svg.cg-shapes line')];
+  return els.length === k && els.map((el) => Number(el.getAttribute('stroke-width'))).sort((a, b) => b - a);
+}, { timeout: 30000 }, n).then((h) => h.jsonValue());
 
 module.exports = (env) => {
   test('three lines in analysis: each with its score and moves, and three arrows, the best one widest', { timeout: 90000 }, async () => {
@@ -29,7 +36,7 @@ module.exports = (env) => {
       const line = /^([+-]\d+\.\d|#-?\d+) 3\. \S+/;
       for (const [, t] of listed) assert.match(t, line);
       assert.match(await text(page, '#pv'), line, 'the best line leads with its score too');
-      const widths = await arrows(page);
+      const widths = await arrowsWhen(page, 3);
       assert.ok(widths[0] > widths[1] && widths[1] > widths[2], `the best arrow widest, then thinner: ${widths}`);
 
       // Back to one line: one arrow, no list.

@@ -55,7 +55,7 @@ test('the lessons walk through Black\'s marked moves: a wrong try, a right one, 
     page.send({ type: 'move', uci: 'a7a6' });
     await page.next(learnIs((l) => l.status === 'checking' && l.tried === 'a6'));
     st = await page.next(learnIs((l) => l.status === 'wrong' && l.tried === 'a6'), 30000);
-    assert.ok(st.learn.loss > 200, `a6 loses: ${st.learn.loss}`);
+    assert.ok(st.learn.loss > 200 && st.learn.mated, `a6 allows the mate: ${JSON.stringify(st.learn)}`);
     assert.deepStrictEqual([st.moves.length, st.fen], [7, before.fen()], 'a try leaves the game as it was');
 
     // A defence: the engine's choice or within 50 centipawns of it.
@@ -63,7 +63,7 @@ test('the lessons walk through Black\'s marked moves: a wrong try, a right one, 
     page.send({ type: 'move', uci: before.move(right).lan });
     before.undo();
     st = await page.next(learnIs((l) => ['best', 'good'].includes(l.status)), 30000, 'a right try');
-    assert.ok(st.learn.loss <= 50, JSON.stringify(st.learn));
+    assert.ok(st.learn.loss <= 50 && !st.learn.mated, JSON.stringify(st.learn));
     assert.strictEqual(st.learn.solution, done.moves[5].mark.best, 'a right try shows the engine\'s choice');
 
     page.send({ type: 'learn-solution' });

@@ -23,8 +23,18 @@ test('obrix-plus: threads and hash at start, three lines on request, and one lin
 
     page.send({ type: 'lines', count: 3 });
     await page.next(isState((m) => m.lines === 3 && m.engine.status === 'analysing'));
-    const three = [];
-    for (const rank of [1, 2, 3]) three.push(await page.next(infoOf(st.fen, rank), 20000, `line ${rank}`));
+    // The three lines of one iteration (lines of different depths may
+    // share a first move).
+    const byDepth = new Map();
+    let three = null;
+    while (!three) {
+      const l = await page.next((m) => m.type === 'info' && m.fen === st.fen && m.pv.length > 0, 20000, 'a line');
+      const lines = byDepth.get(l.depth) || [];
+      lines[l.multipv - 1] = l;
+      byDepth.set(l.depth, lines);
+      if (lines.filter(Boolean).length === 3) three = lines;
+    }
+    assert.ok(three.every((l) => l.multipv <= 3), 'no more lines than asked for');
     assert.strictEqual(new Set(three.map((l) => l.bestUci)).size, 3, 'three lines with three first moves');
     for (const l of three) assert.ok(l.score && (l.score.cp !== undefined || l.score.mate !== undefined), JSON.stringify(l));
 
