@@ -5,6 +5,7 @@
 
 const test = require('node:test');
 const assert = require('node:assert');
+const fs = require('fs');
 const { Chess } = require('chess.js');
 const { withPage, isState, tmpLog, sentLines, plusEngine, engineUnderTest } = require('./helpers');
 const { DEPTH } = require('../lib/learn');
@@ -58,13 +59,28 @@ test('the lessons walk through Black\'s marked moves: a wrong try, a right one, 
     assert.ok(st.learn.loss > 200 && st.learn.mated, `a6 allows the mate: ${JSON.stringify(st.learn)}`);
     assert.deepStrictEqual([st.moves.length, st.fen], [7, before.fen()], 'a try leaves the game as it was');
 
-    // A defence: the engine's choice or within 50 centipawns of it.
-    const right = DEFENCES.find((san) => san !== done.moves[5].mark.best) || 'g6';
-    page.send({ type: 'move', uci: before.move(right).lan });
-    before.undo();
-    st = await page.next(learnIs((l) => ['best', 'good'].includes(l.status)), 30000, 'a right try');
-    assert.ok(st.learn.loss <= 50 && !st.learn.mated, JSON.stringify(st.learn));
-    assert.strictEqual(st.learn.solution, done.moves[5].mark.best, 'a right try shows the engine\'s choice');
+    // The defences, each searched but the review's own choice: a try is
+    // right exactly when it gives away 50 centipawns or less, and one of
+    // them is. Then the engine's choice at the search's depth, which the
+    // log shows, is its choice whatever the review had.
+    const best = done.moves[5].mark.best;
+    const judged = [];
+    for (const san of DEFENCES) {
+      page.send({ type: 'move', uci: new Chess(before.fen()).move(san).lan });
+      st = await page.next(learnIs((l) => l.tried === san && l.status !== 'checking'), 30000, `the judgement of ${san}`);
+      const right = ['best', 'good'].includes(st.learn.status);
+      assert.strictEqual(right, st.learn.loss <= 50, JSON.stringify(st.learn));
+      if (st.learn.status === 'best') assert.strictEqual(st.learn.loss, 0, 'the engine\'s choice gives away nothing');
+      assert.strictEqual(st.learn.solution, right ? best : null, 'a right try shows the engine\'s choice, a wrong one does not');
+      judged.push(right);
+    }
+    assert.ok(judged.some(Boolean), 'a defence is right');
+    const log1 = fs.readFileSync(log, 'utf8').split('\n');
+    const asked = log1.findIndex((l) => l.endsWith(`> go depth ${DEPTH}`));
+    const choice = log1.slice(asked).find((l) => / < bestmove /.test(l)).split(' ')[3];
+    page.send({ type: 'move', uci: choice });
+    st = await page.next(learnIs((l) => l.tried === new Chess(before.fen()).move(choice).san && l.status !== 'checking'));
+    assert.deepStrictEqual([st.learn.status, st.learn.loss], ['best', 0]);
 
     page.send({ type: 'learn-solution' });
     st = await page.next(learnIs((l) => l.status === 'solution'));
