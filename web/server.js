@@ -31,8 +31,9 @@ const USAGE = `Usage: node server.js [options]
   --host ADDR         address to listen on (default 127.0.0.1, this machine only)
   --engine PATH       engine binary (default build/engine/obrix)
   --max-engines N     engine processes at once, one per open page (default 2)
-  --threads N         search threads of each engine, for an engine that has them (default:
-                      half this machine's cores shared among the engines, at least 1)
+  --threads N         search threads of each engine's analysis, review and lessons, for an
+                      engine that has them; games are played on one (default: half this
+                      machine's cores shared among the engines, at least 1)
   --hash MB           hash table of each engine in MiB, for an engine that has one (default:
                       a sixteenth of the memory shared among the engines, 16 to 256)
   --idle-timeout S    end a page's engine after S seconds without activity (default 600)

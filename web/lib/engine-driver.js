@@ -123,13 +123,18 @@ class EngineDriver extends EventEmitter {
     return engine;
   }
 
-  // The server's threads and hash, for an engine that announces them.
+  // The server's hash, for an engine that announces one.
   async setUp(engine) {
-    const threads = this.opts.threads && engine.setSpin('Threads', this.opts.threads);
-    const hash = this.opts.hash && engine.setSpin('Hash', this.opts.hash);
-    if (!threads && !hash) return;
+    if (!this.opts.hash || !engine.setSpin('Hash', this.opts.hash)) return;
     engine.send('isready'); // a new table is allocated before this answer
     await engine.waitFor((l) => l === 'readyok', this.opts.startupMs, 'readyok');
+  }
+
+  // The server's threads serve the analysis, the review and the lessons;
+  // a game is played on one thread, as the engine's levels were measured.
+  threadsFor(engine, kind) {
+    const n = kind === 'play' ? 1 : this.opts.threads || 1;
+    if (engine.threads !== n && engine.setSpin('Threads', n)) engine.threads = n;
   }
 
   // What the page may ask of the engine, from what it announced: null
@@ -175,6 +180,7 @@ class EngineDriver extends EventEmitter {
   async start(kind, chess, ply, startFen, moves, go, lines = 1) {
     const engine = await this.ensure();
     if (engine.multipv !== lines && engine.setSpin('MultiPV', lines)) engine.multipv = lines;
+    this.threadsFor(engine, kind);
     engine.position(startFen, moves);
     let resolve;
     const done = new Promise((r) => { resolve = r; });

@@ -69,6 +69,7 @@ class Engine extends EventEmitter {
     this.name = null; // from its "id name" line
     this.options = new Map(); // the options its "uci" answer announces, by name
     this.multipv = 1; // the number of lines it was last told to search
+    this.threads = null; // the threads it was last told to use
   }
 
   // Starts the process and completes the uci/isready handshake.

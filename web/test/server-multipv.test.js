@@ -11,7 +11,7 @@ const { machineDefaults, parseArgs } = require('../server');
 const OPENING = '1. e4 e5 2. Nf3 Nc6';
 const infoOf = (fen, rank) => (m) => m.type === 'info' && m.fen === fen && m.multipv === rank && m.pv.length > 0;
 
-test('obrix-plus: threads and hash at start, three lines on request, and one line again for the review', async () => {
+test('obrix-plus: the hash at start, threads and three lines for the analysis, one line for the review, one thread for a game', async () => {
   const log = tmpLog();
   await withPage(['--log', log, '--threads', '2', '--hash', '32'], plusEngine(), async (page) => {
     const first = await page.next(isState());
@@ -42,7 +42,8 @@ test('obrix-plus: threads and hash at start, three lines on request, and one lin
     await page.next(isState((m) => m.review && !m.review.running), 30000, 'the end of the review');
     const sent = sentLines(log);
     const setup = sent.filter((l) => l.startsWith('setoption'));
-    assert.deepStrictEqual(setup.slice(0, 2), ['setoption name Threads value 2', 'setoption name Hash value 32']);
+    assert.deepStrictEqual(setup.slice(0, 2), ['setoption name Hash value 32', 'setoption name Threads value 2']);
+    assert.ok(sent.indexOf('setoption name Threads value 2') < sent.indexOf('go infinite'), 'the analysis searches on two threads');
     // Three lines for the analysis; the review's positions get one each.
     const three3 = sent.indexOf('setoption name MultiPV value 3');
     assert.ok(three3 > 0 && sent[three3 + 2] === 'go infinite', sent.slice(three3, three3 + 3).join(' | '));
@@ -53,6 +54,13 @@ test('obrix-plus: threads and hash at start, three lines on request, and one lin
     assert.ok(one > three3, 'the review asks for one line');
     const reviewed = sent.slice(one, again < 0 ? undefined : again).filter((l) => l === 'go infinite').length;
     assert.strictEqual(reviewed, 5, 'every position of the review with one line');
+
+    // A game against the engine is played on one thread.
+    page.send({ type: 'new', color: 'b', base: 60, inc: 0 });
+    await page.next(isState((m) => m.mode === 'play' && m.moves.length === 1), 30000, 'the engine\'s first move');
+    const played = sentLines(log);
+    const go = played.findIndex((l) => l.startsWith('go wtime'));
+    assert.strictEqual(played.slice(0, go).filter((l) => l.startsWith('setoption name Threads')).pop(), 'setoption name Threads value 1');
   });
 });
 
