@@ -50,9 +50,14 @@ class Learn {
     if (this.done) return base;
     const i = this.steps[this.index];
     const m = this.page.game.moves[i];
-    const shown = ['best', 'good', 'solution'].includes(this.status);
+    const shown = !this.hides(i);
     return { ...base, ply: i, played: m.san, kind: m.mark.kind, tried: this.tried, loss: this.loss, mated: this.mated,
       solution: shown ? m.mark.best : null, solutionUci: shown ? this.uciOf(i, m.mark.best) : null };
+  }
+
+  // Whether move i is the one on view, its solution not yet shown.
+  hides(i) {
+    return !this.done && this.steps[this.index] === i && !['best', 'good', 'solution'].includes(this.status);
   }
 
   // On a copy: the game's positions are cached and must not move.

@@ -204,6 +204,12 @@ class Session {
       nodes: info.nodes, nps: info.nps, time: info.time, pv: rules.pvSan(s.chess, info.pv), bestUci: info.pv[0] || null });
   }
 
+  // The marked move the lessons are on keeps its better move to itself
+  // until the try is right or the solution is asked for.
+  unsolved(i, m) {
+    return this.learn && this.learn.hides(i) ? { ...m, mark: { ...m.mark, best: null } } : m;
+  }
+
   // The server's threads and hash, and what the engine announced (null
   // until one has started).
   engineSetup() {
@@ -221,7 +227,7 @@ class Session {
     this.sendJson({
       type: 'state', id: this.stored ? this.game.id : null, connected: true, mode: this.mode,
       startFen: this.game.startFen, cleared: this.game.cleared,
-      moves: this.game.moves.map((m) => shown(m, secret)), path: this.mode === 'analysis' ? this.path : [plies],
+      moves: this.game.moves.map((m, i) => this.unsolved(i, shown(m, secret))), path: this.mode === 'analysis' ? this.path : [plies],
       comment: this.game.comment, headers: this.game.headers, user: this.game.user,
       view: plies, fen: (this.mode === 'analysis' ? this.game.positionAt(this.path) : this.position(plies)).fen(), result: this.game.result, reason: this.game.reason,
       play, engine: { status: this.driver.status, message: this.driver.message, queue: this.driver.queuePlace, ...this.engineSetup() }, analysisOn: this.analysisOn,

@@ -42,6 +42,8 @@ module.exports = (env) => {
       const before = new Chess(BEFORE);
       assert.deepStrictEqual(await boardOnPage(page), boardOf(before), 'the board stands before the blunder');
       assert.strictEqual(await page.$$eval('svg.cg-shapes line', (els) => els.length), 0, 'no engine arrow gives it away');
+      const title = () => page.$eval('#moves .san[data-ply="6"]', (el) => el.parentElement.title);
+      assert.match(await title(), /^a blunder \(loses \d+\.\d\d pawns\)$/, 'nor the mark\'s tooltip');
 
       // A wrong try: the board goes back, the page says so.
       await play(page, before, { from: 'a7', to: 'a6' });
@@ -55,6 +57,7 @@ module.exports = (env) => {
       const solution = /^The engine's choice here is (\S+)\.$/.exec(await text(page, '#learn-text'))[1];
       assert.doesNotThrow(() => new Chess(BEFORE).move(solution));
       await page.waitForFunction(() => document.querySelectorAll('svg.cg-shapes line').length === 1, { timeout: 5000 }); // its arrow
+      assert.ok((await title()).endsWith(`better was ${solution}`));
 
       // A right try: the solution itself.
       const m = new Chess(BEFORE).move(solution);

@@ -48,6 +48,7 @@ test('the lessons walk through Black\'s marked moves: a wrong try, a right one, 
     for (const m of done.moves.slice(0, 5)) before.move(m.uci);
     assert.deepStrictEqual([st.learn.played, st.learn.kind, st.fen, st.path], ['Nf6', done.moves[5].mark.kind, before.fen(), [5]]);
     assert.strictEqual(st.learn.solution, null, 'the solution stays hidden until asked for');
+    assert.deepStrictEqual(st.moves[5].mark, { ...done.moves[5].mark, best: null }, 'the mark of the move on view too');
 
     // The game's own move, then one that allows the same mate: both wrong.
     page.send({ type: 'move', uci: 'g8f6' });
@@ -84,6 +85,7 @@ test('the lessons walk through Black\'s marked moves: a wrong try, a right one, 
 
     page.send({ type: 'learn-solution' });
     st = await page.next(learnIs((l) => l.status === 'solution'));
+    assert.deepStrictEqual(st.moves[5].mark, done.moves[5].mark);
     assert.strictEqual(before.move(st.learn.solution).lan, st.learn.solutionUci);
     const searches = sentLines(log).filter((l) => l.startsWith(`go depth ${DEPTH}`));
     assert.ok(searches.includes(`go depth ${DEPTH}`) && searches.includes(`go depth ${DEPTH} searchmoves a7a6`), searches.join(' | '));
