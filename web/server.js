@@ -4,6 +4,7 @@
 'use strict';
 
 const fs = require('fs');
+const os = require('os');
 const http = require('http');
 const path = require('path');
 const { WebSocketServer } = require('ws');
@@ -33,6 +34,11 @@ const USAGE = `Usage: node server.js [options]
   --engine PATH       engine binary (default build/engine/obrix-plus; build/engine/obrix plays
                       without levels, and clears a FEN's castling and en passant rights)
   --max-engines N     engine processes at once, one per open page (default 2)
+  --threads N         search threads of each engine's analysis, review and lessons, for an
+                      engine that has them; games are played on one (default: half this
+                      machine's cores shared among the engines, at least 1)
+  --hash MB           hash table of each engine in MiB, for an engine that has one (default:
+                      a sixteenth of the memory shared among the engines, 16 to 256)
   --idle-timeout S    end a page's engine after S seconds without activity (default 600)
   --stop-timeout S    a search that does not end S seconds after "stop" is a fault (default 5)
   --hang-timeout S    a searching engine that does not answer "isready" within S seconds has hung (default 3)
@@ -57,6 +63,8 @@ function parseArgs(argv) {
     else if (flag === '--host' && v) o.host = v;
     else if (flag === '--engine' && v) o.engine = path.resolve(v);
     else if (flag === '--max-engines') o.maxEngines = int(flag, v, 1, 64);
+    else if (flag === '--threads') o.threads = int(flag, v, 1, 1024);
+    else if (flag === '--hash') o.hash = int(flag, v, 1, 32768);
     else if (flag === '--idle-timeout') o.idleS = int(flag, v, 1, 86400);
     else if (flag === '--stop-timeout') o.stopS = int(flag, v, 1, 600);
     else if (flag === '--hang-timeout') o.hangS = int(flag, v, 1, 600);
@@ -65,7 +73,18 @@ function parseArgs(argv) {
     else if (flag === '--eco' && v) o.eco = path.resolve(v);
     else throw new Error(flag === '--help' ? '' : `unknown or incomplete option ${flag}`);
   }
-  return o;
+  return { ...machineDefaults(o.maxEngines), ...o };
+}
+
+// Threads and hash that leave the machine to others: all engines together
+// take at most half its cores and a sixteenth of its memory (a power of two
+// of MiB, from 16 to 256 each).
+function machineDefaults(engines, cores = (os.availableParallelism ? os.availableParallelism() : os.cpus().length), memory = os.totalmem()) {
+  const mib = Math.floor(memory / 2 ** 20 / 16 / engines);
+  return {
+    threads: Math.max(1, Math.floor(Math.floor(cores / 2) / engines)),
+    hash: Math.min(256, Math.max(16, 2 ** Math.floor(Math.log2(Math.max(1, mib))))),
+  };
 }
 
 // A file of the page's folder or of the list above, or null. Paths are
@@ -145,7 +164,7 @@ async function start(o) {
   wss.on('connection', (ws) => {
     const send = (msg) => { if (ws.readyState === ws.OPEN) ws.send(JSON.stringify(msg)); };
     const session = new Session(send, hub, { enginePath: o.engine, idleMs: o.idleS * 1000, stopMs: o.stopS * 1000,
-      hangMs: o.hangS * 1000, startupMs: 10000, profile, log });
+      hangMs: o.hangS * 1000, startupMs: 10000, profile, threads: o.threads, hash: o.hash, log });
     sessions.add(session);
     // A frame over the payload limit (or any other protocol fault) ends this
     // socket only; the error is its own, not the server's.
@@ -202,7 +221,8 @@ async function main() {
     process.exit(1);
   }
   const host = o.host.includes(':') ? `[${o.host}]` : o.host;
-  console.log(`Obrix web board: http://${host}:${app.port}/ (games kept in ${o.data}, ${plural(o.maxEngines, 'engine', 'engines')} at most)`);
+  console.log(`Obrix web board: http://${host}:${app.port}/ (games kept in ${o.data}, ${plural(o.maxEngines, 'engine', 'engines')} at most, `
+    + `each with ${plural(o.threads, 'thread', 'threads')} and ${o.hash} MiB of hash where it takes them)`);
   let ending = false;
   const end = () => {
     if (ending) return;
@@ -216,4 +236,4 @@ async function main() {
 
 if (require.main === module) main();
 
-module.exports = { start, parseArgs, staticFile };
+module.exports = { start, parseArgs, staticFile, machineDefaults };

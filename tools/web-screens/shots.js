@@ -108,8 +108,12 @@ async function main(out) {
   }
 }
 
-if (process.argv.length !== 3) {
-  console.error('Usage: OBRIX_ENGINE=ENGINE node tools/web-screens/shots.js OUTDIR');
-  process.exit(2);
+module.exports = { both };
+
+if (require.main === module) {
+  if (process.argv.length !== 3) {
+    console.error('Usage: OBRIX_ENGINE=ENGINE node tools/web-screens/shots.js OUTDIR');
+    process.exit(2);
+  }
+  main(process.argv[2]).catch((err) => { console.error(err); process.exit(1); });
 }
-main(process.argv[2]).catch((err) => { console.error(err); process.exit(1); });

@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Times a game review through the server, as a page asks for it: the engine
 // plays itself a game of PLIES plies on a fast clock, the game is imported
-// and reviewed at SECONDS per position.
+// and reviewed at SECONDS per position, to the state that brings the game
+// report.
 // Usage: node bench/review-time.js ENGINE [SECONDS=1] [PLIES=80]
 'use strict';
 
@@ -45,6 +46,11 @@ async function main() {
     console.log(`plies ${st.moves.length}, positions ${done.review.done}/${done.review.total}, ${seconds} s a position: `
       + `${wall.toFixed(1)} s in all, ${(wall / done.review.total).toFixed(3)} s a position; `
       + `${done.moves.filter((m) => m.eval).length} moves evaluated; marks: ${marks.join(' ') || 'none'}`);
+    // The report comes with the state that ends the review.
+    for (const [side, r] of Object.entries(done.review.report)) {
+      console.log(`${side === 'w' ? 'White' : 'Black'}: accuracy ${r.accuracy}%, average loss ${r.acpl} cp, `
+        + `${r.inaccuracy} inaccuracies, ${r.mistake} mistakes, ${r.blunder} blunders over ${r.moves} moves`);
+    }
   } finally {
     page.ws.terminate();
     await server.stop();

@@ -7,6 +7,9 @@ const rules = require('./rules');
 const { Refused, seconds } = require('./refused');
 const { importText } = require('./game-record');
 const { Review } = require('./review');
+const { gameReport } = require('./report');
+
+const MAX_LINES = 5;
 
 class Analysis {
   // `page` is the session: its game, mode, view, driver and stored game.
@@ -29,6 +32,7 @@ class Analysis {
     await p.driver.cancel();
     p.state.setAnalysisEnd(null);
     if (p.driver.failed) return p.sendState(); // waits for a restart
+    if (p.learn) return p.sendState(); // the lessons' own searches only: no answer on the board
     // With the engine off, its process goes back for other pages.
     if (p.mode === 'analysis' && !p.analysisOn) {
       await p.driver.end('off', 'Engine analysis is off.');
@@ -40,7 +44,7 @@ class Analysis {
       return p.sendState();
     }
     const { moves } = p.game.walk(p.path);
-    const s = await p.driver.start('analysis', chess, p.view, p.game.startFen, moves.map((m) => m.uci), 'infinite');
+    const s = await p.driver.start('analysis', chess, p.view, p.game.startFen, moves.map((m) => m.uci), 'infinite', { lines: p.lines });
     s.move = moves[moves.length - 1] || null; // the move whose evaluation the search gives
     return p.sendState();
   }
@@ -100,6 +104,18 @@ class Analysis {
     return this.analyse();
   }
 
+  // The number of lines the analysis shows (MultiPV), 1 to 5; the search
+  // on view starts again with them. A review going on keeps its one line.
+  async setLines(count) {
+    const p = this.page;
+    if (!Number.isInteger(count) || count < 1 || count > MAX_LINES) throw new Refused(`The number of lines must be a whole number from 1 to ${MAX_LINES}.`);
+    const o = p.driver.options;
+    if (count > 1 && o && !o.multipv) throw new Refused('This engine shows one line only: it has no MultiPV option.');
+    p.state.setLines(count);
+    if (p.mode !== 'analysis' || (p.review && p.review.running)) return p.sendState();
+    return this.analyse();
+  }
+
   async importGame(text) {
     const p = this.page;
     const game = importText(text, p.driver.profile.fenRights);
@@ -127,7 +143,7 @@ class Analysis {
       progress: () => p.sendState(),
       ended: (r) => {
         const { done, total, seconds: s } = r.state();
-        p.game.review = { done, total, seconds: s };
+        p.game.review = { done, total, seconds: s, report: gameReport(r.values, p.game.moves, p.game.position(0).turn()) };
         p.enqueue(() => this.analyse());
       },
     });

@@ -49,7 +49,7 @@ class EngineDriver extends EventEmitter {
   constructor(pool, opts) {
     super();
     this.pool = pool;
-    this.opts = opts; // enginePath, startupMs, stopMs, hangMs, profile, log (optional)
+    this.opts = opts; // enginePath, startupMs, stopMs, hangMs, profile, threads, hash, log (optional)
     this.engine = null;
     this.status = 'off';
     this.message = '';
@@ -117,12 +117,32 @@ class EngineDriver extends EventEmitter {
     this.setStatus('starting', 'Starting the engine…');
     try {
       await engine.start();
+      await this.setUp(engine);
     } catch (err) {
       if (this.engine === engine) this.fault(`The engine did not start: ${err.message}.`);
       throw new Refused(this.message);
     }
     this.setStatus('ready');
     return engine;
+  }
+
+  // The server's hash, for an engine that announces one.
+  async setUp(engine) {
+    if (!this.opts.hash || !engine.setSpin('Hash', this.opts.hash)) return;
+    engine.send('isready'); // a new table is allocated before this answer
+    await engine.waitFor((l) => l === 'readyok', this.opts.startupMs, 'readyok');
+  }
+
+  // The server's threads serve the analysis, the review and the lessons;
+  // a game is played on one thread, as the engine's levels were measured.
+  threadsFor(engine, kind) {
+    engine.setSpin('Threads', kind === 'play' ? 1 : this.opts.threads || 1);
+  }
+
+  // What the page may ask of the engine, from its profile.
+  get options() {
+    const p = this.profile;
+    return { multipv: p.multiPv > 1, threads: p.threads > 1, hash: p.hash !== null, searchmoves: p.go.includes('searchmoves') };
   }
 
   // A new game: the engine forgets what it learnt about the last one.
@@ -153,22 +173,26 @@ class EngineDriver extends EventEmitter {
   }
 
   // Starts a search of the position after `moves` from `startFen`; `chess`
-  // is that position, `ply` its number in the game. `go` is 'infinite' or
-  // the clocks { w, b, inc } in milliseconds; `level` the UCI_Elo the
-  // engine plays at (a game against it only: analysis and review always
-  // search at full strength), null for full strength.
-  async start(kind, chess, ply, startFen, moves, go, level = null) {
+  // is that position, `ply` its number in the game. `go` is 'infinite',
+  // { depth, searchmove (optional) } or the clocks { w, b, inc } in
+  // milliseconds; `level` the UCI_Elo the engine plays at (a game against
+  // it only: analysis and review always search at full strength), null for
+  // full strength; `lines` the number of lines for an engine with MultiPV.
+  async start(kind, chess, ply, startFen, moves, go, { level = null, lines = 1 } = {}) {
     const engine = await this.ensure();
     if (engine.profile.levels.length) {
       engine.setOption('UCI_LimitStrength', kind === 'play' && level ? 'true' : 'false');
       if (kind === 'play' && level) engine.setOption('UCI_Elo', String(level));
     }
+    engine.setSpin('MultiPV', lines);
+    this.threadsFor(engine, kind);
     engine.position(startFen, moves);
     let resolve;
     const done = new Promise((r) => { resolve = r; });
     const s = { kind, chess, ply, resolve, done, cancelled: false, stopping: false, lastScore: null, lastPv: [], best: null, watchdog: null, ping: null };
     this.search = s;
     if (go === 'infinite') engine.send('go infinite');
+    else if (go.depth) engine.send(`go depth ${go.depth}${go.searchmove ? ` searchmoves ${go.searchmove}` : ''}`);
     else engine.go(go.w, go.b, go.inc);
     this.watch(engine, s);
     this.status = kind === 'play' ? 'thinking' : 'analysing';
@@ -225,8 +249,12 @@ class EngineDriver extends EventEmitter {
   onInfo(engine, info) {
     const s = this.search;
     if (engine !== this.engine || !s || s.cancelled) return;
-    s.lastScore = rules.whiteScore(info.score, s.chess.turn());
-    s.lastPv = info.pv;
+    // The search's score and line are its best line's; the others are
+    // only reported.
+    if (info.multipv === 1) {
+      s.lastScore = rules.whiteScore(info.score, s.chess.turn());
+      s.lastPv = info.pv;
+    }
     this.emit('info', s, info);
   }
 

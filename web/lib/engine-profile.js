@@ -19,6 +19,7 @@ const COMMON = '|uci|isready|ucinewgame|stop|quit|go infinite'
 // The classic dialect's lines, and those a standard engine reads besides.
 const CLASSIC_SHAPES = new RegExp(`^(go ${CLOCKS}${COMMON})$`);
 const UCI_SHAPES = new RegExp(`^(go ${CLOCKS}( movestogo \\d{1,4})?|go (depth|nodes|movetime) \\d{1,10}`
+  + `|go depth \\d{1,2} searchmoves ${UCI_MOVE}`
   + '|setoption name (Threads|Hash|MultiPV|UCI_LimitStrength|UCI_Elo|Ponder|Move Overhead) value (\\d{1,6}|true|false)'
   + `${COMMON})$`);
 
@@ -47,7 +48,7 @@ function profileOf(name, options = new Map()) {
   return {
     name: name || null,
     classic,
-    go: classic ? ['clocks', 'infinite'] : ['clocks', 'infinite', 'movestogo', 'depth', 'nodes', 'movetime'],
+    go: classic ? ['clocks', 'infinite'] : ['clocks', 'infinite', 'movestogo', 'depth', 'nodes', 'movetime', 'searchmoves'],
     multiPv: spin('MultiPV') ? spin('MultiPV').max : 1,
     levels,
     threads: spin('Threads') ? spin('Threads').max : 1,

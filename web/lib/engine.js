@@ -11,8 +11,9 @@ const { CLASSIC, parseOption, profileOf } = require('./engine-profile');
 
 const INT32_MAX = 2147483647;
 
-// Parses "info depth D seldepth S score cp V|mate N ... nodes N nps R pv ...".
-// Lines without a score (hashfull, currmove, strings) give null.
+// Parses "info depth D seldepth S multipv K score cp V|mate N ... nodes N
+// nps R pv ..." (K is 1 when the engine gives no multipv). Lines without a
+// score (hashfull, currmove, strings) give null.
 function parseInfo(line) {
   const t = line.split(' ');
   const at = t.indexOf('score');
@@ -27,6 +28,7 @@ function parseInfo(line) {
   const pvAt = t.indexOf('pv');
   return {
     depth: field('depth'),
+    multipv: field('multipv') || 1,
     seldepth: field('seldepth'),
     score: kind === 'cp' ? { cp: value } : { mate: value },
     time: field('time'),
@@ -47,6 +49,7 @@ class Engine extends EventEmitter {
     this.waiters = [];
     this.name = null; // from its "id name" line
     this.profile = CLASSIC; // what it can do, once it has answered "uci"
+    this.options = new Map(); // the options its "uci" answer announces, by name
     this.settings = new Map(); // the options set, by name
   }
 
@@ -64,7 +67,7 @@ class Engine extends EventEmitter {
     });
     proc.on('exit', (code, signal) => { this.onExit(code, signal); this.emit('gone'); });
     this.send('uci');
-    const options = new Map();
+    const options = this.options;
     const named = (line) => {
       if (line.startsWith('id name ')) this.name = line.slice(8).trim().slice(0, 100) || null;
       const o = parseOption(line);
@@ -124,6 +127,17 @@ class Engine extends EventEmitter {
   position(startFen, moves) {
     const base = startFen ? `position fen ${startFen}` : 'position startpos';
     this.send(moves.length ? `${base} moves ${moves.join(' ')}` : base);
+  }
+
+  // Sets a spin option the engine announced, held within its range (and
+  // only when it changes); one it did not announce is left alone, since the
+  // classic edition announces none and ends on a line it cannot read. True
+  // when the engine has the option.
+  setSpin(name, value) {
+    const o = this.options.get(name);
+    if (!o || o.type !== 'spin') return false;
+    this.setOption(name, String(Math.max(o.min ?? value, Math.min(o.max ?? value, value))));
+    return true;
   }
 
   // Clock values in milliseconds, clamped to the engine's 32-bit range; a

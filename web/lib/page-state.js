@@ -1,9 +1,10 @@
 // What one page is shown, and the only place it changes: the mode (idle,
 // a game against the engine, the analysis board), the game, its Play, where
 // the board stands, whether the game has a file of its own, and the
-// analysis board's own switches. The flows ask for a change by name; each
-// change sets every field that goes with it, so no flow can leave the page
-// half in one mode and half in another. The fields read from outside are
+// analysis board's own switches (engine on or off, its number of lines).
+// The flows ask for a change by name; each change sets every field that
+// goes with it, so no flow can leave the page half in one mode and half in
+// another. The fields read from outside are
 // read-only: writing one throws.
 'use strict';
 
@@ -19,6 +20,7 @@ class PageState {
   #stored = false; // the game has a file of its own
   #analysisOn = true; // the engine searches the analysis board's position
   #analysisEnd = null; // the last analysis, when it ended by itself
+  #lines = 1; // the lines (MultiPV) the analysis board asks for
 
   get mode() { return this.#mode; }
 
@@ -33,6 +35,8 @@ class PageState {
   get analysisOn() { return this.#analysisOn; }
 
   get analysisEnd() { return this.#analysisEnd; }
+
+  get lines() { return this.#lines; }
 
   // The plies to the position on the board.
   get view() { return this.#path.reduce((n, x, i) => (i % 2 === 0 ? n + x : n), 0); }
@@ -79,6 +83,8 @@ class PageState {
   unstore() { this.#stored = false; }
 
   setAnalysisOn(on) { this.#analysisOn = on === true; }
+
+  setLines(count) { this.#lines = count; }
 
   // The engine ended its analysis by itself with `end`; null clears it.
   setAnalysisEnd(end) { this.#analysisEnd = end; }

@@ -81,7 +81,7 @@ class PlayFlow {
   async engineMove() {
     const p = this.page;
     await p.driver.start('play', p.position(), p.game.moves.length, p.game.startFen,
-      p.game.moves.map((m) => m.uci), p.play.go(), p.game.level);
+      p.game.moves.map((m) => m.uci), p.play.go(), { level: p.game.level });
     this.startClock();
   }
 

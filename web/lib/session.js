@@ -15,12 +15,15 @@ const { Openings } = require('./openings');
 const { PlayFlow } = require('./play-flow');
 const { Analysis } = require('./analysis');
 const { SavedGames } = require('./saved-games');
+const { startLearning } = require('./learn');
 
 // A page may have this many requests waiting; more are refused at once, so
 // a flood costs the others nothing and its own queue stays short.
 const MAX_PENDING = 32;
 // Requests that leave a running review alone; the others stop it first.
-const BESIDE_REVIEW = new Set(['state', 'export', 'games', 'review', 'review-stop']);
+const BESIDE_REVIEW = new Set(['state', 'export', 'games', 'review', 'review-stop', 'lines']);
+// Requests that leave the lessons going; the others end them first.
+const BESIDE_LEARN = new Set(['state', 'export', 'games', 'lines', 'move', 'learn-next', 'learn-solution']);
 
 // A move as the page gets it: its variations too, and no evaluation while
 // the game against the engine goes on (`secret`).
@@ -35,11 +38,12 @@ class Session {
   // of game ids to the page that has the game open.
   constructor(send, hub, opts) {
     this.sendJson = send;
-    this.opts = opts; // enginePath, idleMs, stopMs, hangMs, startupMs, profile, log (optional)
+    this.opts = opts; // enginePath, idleMs, stopMs, hangMs, startupMs, profile, threads, hash, log (optional)
     this.state = new PageState(); // the mode, the game and where the board stands
     this.openings = hub.openings || new Openings(null);
     this.unsaved = false; // the last save failed
     this.review = null; // the review last started on this page, running or not
+    this.learn = null; // the lessons from the reviewed game's mistakes, while they go on
     this.playFlow = new PlayFlow(this);
     this.analysis = new Analysis(this);
     this.saved = new SavedGames(this, hub);
@@ -92,7 +96,8 @@ class Session {
     const handlers = {
       resume: () => this.saved.resume(msg.id),
       new: () => this.playFlow.newGame(msg),
-      move: () => (this.mode === 'analysis' ? this.analysis.move(msg.uci) : this.playFlow.userMove(msg.uci)),
+      move: () => (this.learn ? this.learn.tryMove(msg.uci)
+        : (this.mode === 'analysis' ? this.analysis.move(msg.uci) : this.playFlow.userMove(msg.uci))),
       resign: () => this.playFlow.resign(),
       rematch: () => this.playFlow.rematch(),
       draw: () => this.playFlow.offerDraw(),
@@ -100,6 +105,7 @@ class Session {
       analysis: () => this.analysis.enter(),
       goto: () => this.analysis.goto(msg.ply, msg.path),
       engine: () => this.analysis.setOn(msg.on),
+      lines: () => this.analysis.setLines(msg.count),
       import: () => this.analysis.importGame(msg.text),
       restart: () => this.restart(),
       export: () => this.saved.exportPgn(msg.id),
@@ -107,6 +113,10 @@ class Session {
       open: () => this.saved.open(msg.id),
       review: () => this.analysis.startReview(msg.seconds),
       'review-stop': () => this.analysis.stopReview(),
+      learn: () => startLearning(this, msg.side),
+      'learn-next': () => this.lessons().next(),
+      'learn-solution': () => this.lessons().solution(),
+      'learn-stop': () => this.analysis.analyse(), // the lessons ended before it
       state: () => this.sendState(),
     };
     const known = typeof msg.type === 'string' && Object.hasOwn(handlers, msg.type);
@@ -115,11 +125,17 @@ class Session {
     return this.enqueue(async () => {
       this.pending--;
       if (known && !BESIDE_REVIEW.has(msg.type)) await this.analysis.stopReview();
+      if (known && !BESIDE_LEARN.has(msg.type)) this.learn = null;
       return handler();
     });
   }
 
   position(plies) { return this.game.position(plies); }
+
+  lessons() {
+    if (!this.learn) throw new Refused('Start learning from your mistakes first.');
+    return this.learn;
+  }
 
   // What the page is shown, read here; only this.state changes it.
   get mode() { return this.state.mode; }
@@ -137,6 +153,8 @@ class Session {
   get analysisOn() { return this.state.analysisOn; }
 
   get analysisEnd() { return this.state.analysisEnd; }
+
+  get lines() { return this.state.lines; }
 
   // Whatever the page turns to, the game's clocks stand still first.
   stopClocks() { this.playFlow.pause(); }
@@ -190,8 +208,21 @@ class Session {
   onInfo(s, info) {
     if (s.kind !== 'analysis') return;
     if (s.move) s.move.eval = s.lastScore;
-    this.sendJson({ type: 'info', fen: s.chess.fen(), ply: s.ply, main: this.path.length === 1, depth: info.depth, seldepth: info.seldepth, score: s.lastScore,
+    const score = info.multipv === 1 ? s.lastScore : rules.whiteScore(info.score, s.chess.turn());
+    this.sendJson({ type: 'info', fen: s.chess.fen(), ply: s.ply, main: this.path.length === 1, multipv: info.multipv, depth: info.depth, seldepth: info.seldepth, score,
       nodes: info.nodes, nps: info.nps, time: info.time, pv: rules.pvSan(s.chess, info.pv), bestUci: info.pv[0] || null });
+  }
+
+  // The marked move the lessons are on keeps its better move to itself
+  // until the try is right or the solution is asked for.
+  unsolved(i, m) {
+    return this.learn && this.learn.hides(i) ? { ...m, mark: { ...m.mark, best: null } } : m;
+  }
+
+  // The server's threads and hash, and what the engine announced (null
+  // until one has started).
+  engineSetup() {
+    return { threads: this.opts.threads, hash: this.opts.hash, options: this.driver.options };
   }
 
   sendState() {
@@ -206,12 +237,13 @@ class Session {
     this.sendJson({
       type: 'state', id: this.stored ? this.game.id : null, connected: true, mode: this.mode,
       startFen: this.game.startFen, cleared: this.game.cleared,
-      moves: this.game.moves.map((m) => shown(m, secret)), path: this.mode === 'analysis' ? this.path : [plies],
+      moves: this.game.moves.map((m, i) => this.unsolved(i, shown(m, secret))), path: this.mode === 'analysis' ? this.path : [plies],
       comment: this.game.comment, headers: this.game.headers, user: this.game.user, players: this.game.players, level: this.game.level,
       view: plies, fen: (this.mode === 'analysis' ? this.game.positionAt(this.path) : this.position(plies)).fen(), result: this.game.result, reason: this.game.reason,
-      play, engine: { status: this.driver.status, message: this.driver.message, queue: this.driver.queuePlace, profile: shownProfile(this.driver.profile) },
-      analysisOn: this.analysisOn,
-      analysisEnd: this.analysisEnd, review: r || null, opening: this.openings.at(this.game.startFen, line.map((m) => m.uci)),
+      play, engine: { status: this.driver.status, message: this.driver.message, queue: this.driver.queuePlace, profile: shownProfile(this.driver.profile), ...this.engineSetup() },
+      analysisOn: this.analysisOn, lines: this.lines,
+      analysisEnd: this.analysisEnd, review: r || null, learn: this.learn ? this.learn.state() : null,
+      opening: this.openings.at(this.game.startFen, line.map((m) => m.uci)),
     });
   }
 }

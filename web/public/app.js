@@ -5,10 +5,13 @@
 import { Chess } from 'chess.js';
 import { BoardView } from './board-view.js';
 import { Connection, storeGameId } from './connection.js';
-import { clockText, lineAt, lineMove, moveLabel, movesText, numberedLine, positionAt, resultText, scoreText } from './format.js';
+import { clockText, lineAt, lineMove, moveLabel, movesText, positionAt, resultText, scoreText } from './format.js';
 import { setUpKeys } from './keyboard.js';
 import { renderGraph, renderMoves } from './moves-view.js';
 import { renderGames, renderReview, setUpReview } from './review-view.js';
+import { renderReport } from './report-view.js';
+import { Lines, bestText, renderLines, renderLinesControl, setUpLines } from './lines-view.js';
+import { learnHoldsBoard, renderLearn, setUpLearn } from './learn-view.js';
 
 const $ = (id) => document.getElementById(id);
 const COLOR = { w: 'white', b: 'black' };
@@ -20,6 +23,7 @@ let state = null;
 let stateAt = 0;
 let orientation = 'white';
 let info = null; // the last info line, while it is about the server's position
+const lines = new Lines(); // the analysis lines after the best one
 let localView = null; // during a game: the ply looked at, or null for the live position
 let offlineAt = null; // performance.now() when the connection dropped
 let reconnecting = null; // { attempt } while the socket is down
@@ -103,6 +107,7 @@ function takeState(msg) {
   storeGameId(state.id || null, prev ? prev.id : resumedId);
   resumedId = null;
   if (!linesTrue() || (info && info.fen !== state.fen)) info = null;
+  if (!linesTrue() || lines.fen !== state.fen) lines.clear();
   if (!prev || prev.moves.length !== state.moves.length || prev.mode !== state.mode || prev.id !== state.id) localView = null;
   // A game that comes back (a reload, a resume) is seen from the user's
   // side, and the form shows its settings for the next game; a saved game
@@ -131,6 +136,11 @@ const linesTrue = () => (BUSY.has(state.engine.status) && !(state.mode === 'play
 function onInfo(msg) {
   const fen = msg.fen || (state && state.fen);
   if (!state || fen !== state.fen || !linesTrue()) return;
+  if (msg.multipv > 1) {
+    lines.take({ ...msg, fen });
+    renderEngine(shownChess());
+    return;
+  }
   info = { ...msg, fen };
   if (state.mode === 'analysis' && msg.main && msg.ply > 0 && state.moves[msg.ply - 1]) state.moves[msg.ply - 1].eval = msg.score;
   renderEngine(shownChess());
@@ -150,7 +160,7 @@ const gameTurn = () => new Chess(state.fen).turn();
 
 function userCanMove() {
   if (!connected() || browsing() || resuming) return null;
-  if (state.mode === 'analysis') return STOPPED.has(state.engine.status) ? null : gameTurn();
+  if (state.mode === 'analysis') return STOPPED.has(state.engine.status) || learnHoldsBoard(state) ? null : gameTurn();
   if (state.mode !== 'play' || state.result || STOPPED.has(state.engine.status) || state.engine.status === 'waiting') return null;
   return gameTurn() === state.play.user ? gameTurn() : null;
 }
@@ -174,6 +184,9 @@ function render() {
   renderClocks();
   renderEngine(chess);
   renderReview(state, connected());
+  renderReport(state);
+  renderLinesControl(state, connected());
+  renderLearn(state, connected(), () => orientation);
   $('fen-now').value = chess.fen();
   renderNotice();
   // The opening of the position on the board (in a game, of the game's).
@@ -253,7 +266,7 @@ function renderEngine(chess) {
     const nps = info.nps ? ` · ${(info.nps / 1e6).toFixed(2)} Mn/s` : '';
     $('info-line').textContent = `Depth ${info.depth}/${info.seldepth} · ${scoreText(info.score)} (White's view)`
       + ` · ${info.nodes.toLocaleString('en')} nodes${nps}`;
-    $('pv').textContent = numberedLine(info.fen, info.pv);
+    $('pv').textContent = bestText(info, state.lines);
   } else if (secret) {
     $('info-line').textContent = e.status === 'thinking' ? 'Obrix is thinking…' : '';
     $('pv').textContent = '';
@@ -261,7 +274,9 @@ function renderEngine(chess) {
     $('info-line').textContent = state.analysisEnd && state.mode === 'analysis' && state.analysisEnd.ply === state.view ? e.message : '';
     $('pv').textContent = '';
   }
-  board.arrow(about ? bestUci(info) : null);
+  const others = about ? lines.others(info.fen, state.lines) : [];
+  renderLines(others, state.lines);
+  board.arrow(about ? bestUci(info) : (state.learn && state.learn.solutionUci) || null, others.slice(0, 2).map((l) => l.bestUci));
   // The evaluation kept with the move that led here, in a variation too.
   const stored = state.mode === 'analysis' ? lineMove(state.moves, state.path) : state.moves[shownPly() - 1];
   board.evaluation(secret ? null : (about ? info.score : (stored && stored.eval) || null));
@@ -371,6 +386,8 @@ function step(delta) {
 }
 setUpKeys({ step, escape: () => board.cancelPromotion() });
 setUpReview(send);
+setUpLines(send);
+setUpLearn(send, () => state, () => orientation);
 
 async function copyFen() {
   const field = $('fen-now');

@@ -104,9 +104,16 @@ export class BoardView {
     $('eval-bar').classList.toggle('flipped', view.orientation === 'black');
   }
 
-  // The engine's best move as an arrow, or none.
-  arrow(uci) {
-    const shapes = uci && /^[a-h][1-8][a-h][1-8]/.test(uci) ? [{ orig: uci.slice(0, 2), dest: uci.slice(2, 4), brush: 'blue' }] : [];
+  // The engine's best move as an arrow, or none; the first moves of its
+  // next lines (`more`, best first) as thinner, paler ones.
+  arrow(uci, more = []) {
+    const ok = (u) => u && /^[a-h][1-8][a-h][1-8]/.test(u);
+    const shapes = ok(uci) ? [{ orig: uci.slice(0, 2), dest: uci.slice(2, 4), brush: 'blue' }] : [];
+    more.forEach((u, i) => {
+      if (ok(u) && u.slice(0, 4) !== (uci || '').slice(0, 4)) {
+        shapes.push({ orig: u.slice(0, 2), dest: u.slice(2, 4), brush: 'paleBlue', modifiers: { lineWidth: 7 - 2 * i } });
+      }
+    });
     this.ground.setAutoShapes(shapes);
   }
 

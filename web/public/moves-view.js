@@ -118,7 +118,7 @@ export function renderMoves(state, path, onPick) {
 }
 
 // One point per move that has an evaluation, clipped to ±10 pawns; marked
-// moves get the colour of their mark.
+// moves get a larger point in the colour of their mark.
 export function renderGraph(state, ply) {
   const svg = $('graph');
   const n = Math.max(state.moves.length, 1);
@@ -137,5 +137,5 @@ export function renderGraph(state, ply) {
   svg.innerHTML = '<line x1="0" y1="50" x2="400" y2="50" class="axis"/>'
     + `<line x1="${cursor}" y1="0" x2="${cursor}" y2="100" class="cursor"/>`
     + `<polyline points="${points.map((p) => `${p.x},${p.y}`).join(' ')}" class="eval"/>`
-    + points.map((p) => `<circle cx="${p.x}" cy="${p.y}" r="1.8" class="${p.kind}"/>`).join('');
+    + points.map((p) => `<circle cx="${p.x}" cy="${p.y}" r="${p.kind ? 3.2 : 1.8}" class="${p.kind}"/>`).join('');
 }

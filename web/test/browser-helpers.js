@@ -175,3 +175,12 @@ async function withPage(browser, { args = [], engine, viewport } = {}, fn) {
 
 module.exports.withPage = withPage;
 module.exports.press = press;
+
+// Reviews the game on the board at `seconds` a position, to its end.
+async function runReview(page, seconds = 0.2) {
+  await page.$eval('#review-seconds', (el, v) => { el.value = v; }, String(seconds));
+  await press(page, '#review');
+  await page.waitForFunction(() => document.body.dataset.review === 'done', { timeout: 90000 });
+}
+
+module.exports.runReview = runReview;

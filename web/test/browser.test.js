@@ -21,4 +21,7 @@ describe('the page in chromium', { concurrency: 4, timeout: 280000 }, () => {
   require('./browser-lines')(env);
   require('./browser-flow')(env);
   require('./browser-levels')(env);
+  require('./browser-report')(env);
+  require('./browser-multipv')(env);
+  require('./browser-learn')(env);
 });

@@ -20,6 +20,10 @@ function engineUnderTest(classic = false) {
   return engine;
 }
 
+// obrix-plus, the edition with options (MultiPV, Threads, Hash) and the
+// searches the analysis lines and the lessons need.
+const plusEngine = () => engineUnderTest();
+
 // A fresh folder for one test's files.
 const scratch = (what = 'data') => fs.mkdtempSync(path.join(require('os').tmpdir(), `obrix-web-${what}-`));
 
@@ -131,7 +135,7 @@ const sentLines = (log) => fs.readFileSync(log, 'utf8').split('\n').filter((l) =
 // A PGN's text without its [%clk] and [%eval] commands, on one line.
 const flatPgn = (pgn) => pgn.replace(/ ?\[%[^\]]*\]/g, '').replace(/ ?\{\s*\}/g, '').replace(/\s+/g, ' ');
 
-module.exports = { flatPgn, startServer, connect, childPids, until, engineUnderTest, scratch, withPage, fakeEngine, isState, toMove, tmpLog, sentLines };
+module.exports = { flatPgn, plusEngine, startServer, connect, childPids, until, engineUnderTest, scratch, withPage, fakeEngine, isState, toMove, tmpLog, sentLines };
 
 // The user's move that plays worst, to end a game against the engine fast:
 // one that lets the opponent mate at once, else the one allowing it the most

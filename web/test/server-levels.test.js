@@ -8,7 +8,7 @@ const assert = require('node:assert');
 const { Chess } = require('chess.js');
 const { engineUnderTest, withPage, isState, toMove, tmpLog, sentLines } = require('./helpers');
 
-const options = (sent) => sent.filter((l) => /^(setoption|go)/.test(l)).map((l) => l.replace(/ wtime .*/, ' clocks'));
+const options = (sent) => sent.filter((l) => /^(setoption name UCI_|go)/.test(l)).map((l) => l.replace(/ wtime .*/, ' clocks'));
 
 test('a game at a level: the engine plays at it, analysis after it at full strength, and the game shows it', async () => {
   const log = tmpLog();

@@ -31,6 +31,17 @@ test('a review searches every position for its time and marks the move that allo
     assert.deepStrictEqual(done.moves[6].eval, { mate: 0, winner: 'w' });
     // Seven positions searched (the last is mate), each with go infinite;
     // all but the mate in one, which the engine ends by itself, stopped.
+    // The report counts each side's marks and has its figures in range.
+    const { report } = done.review;
+    for (const [side, first] of [['w', 0], ['b', 1]]) {
+      const own = done.moves.filter((m, i) => i % 2 === first && m.mark);
+      for (const kind of ['inaccuracy', 'mistake', 'blunder']) {
+        assert.strictEqual(report[side][kind], own.filter((m) => m.mark.kind === kind).length, `${side} ${kind}`);
+      }
+      assert.ok(report[side].accuracy >= 0 && report[side].accuracy <= 100, JSON.stringify(report));
+    }
+    assert.deepStrictEqual([report.w.moves, report.b.moves], [4, 3]);
+    assert.ok(report.b.blunder >= 1 && report.b.acpl > report.w.acpl && report.b.accuracy < report.w.accuracy, JSON.stringify(report));
     const searches = sentLines(log).filter((l) => /^(go|stop)/.test(l)).join(' ');
     assert.strictEqual(searches.slice(0, 113), `${'go infinite stop '.repeat(6)}go infinite`);
 
