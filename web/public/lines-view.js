@@ -57,6 +57,9 @@ export function renderLinesControl(state, connected) {
   const setup = $('engine-setup');
   const none = o && !o.threads && !o.hash;
   setup.classList.toggle('off', !!none);
+  // A game against the engine is searched on one thread, whatever the
+  // analysis gets.
+  const threads = state.mode === 'play' && !state.result ? 1 : state.engine.threads;
   setup.textContent = none ? 'This engine takes no threads or hash setting.'
-    : `${state.engine.threads} ${state.engine.threads === 1 ? 'thread' : 'threads'} · ${state.engine.hash} MiB hash`;
+    : `${threads} ${threads === 1 ? 'thread' : 'threads'} · ${state.engine.hash} MiB hash`;
 }

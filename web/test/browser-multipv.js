@@ -5,7 +5,7 @@
 
 const { test } = require('node:test');
 const assert = require('node:assert');
-const { importText, withPage, text } = require('./browser-helpers');
+const { importText, newGame, withPage, text } = require('./browser-helpers');
 const { plusEngine, engineUnderTest } = require('./helpers');
 
 const OPENING = '1. e4 e5 2. Nf3 Nc6';
@@ -44,6 +44,11 @@ module.exports = (env) => {
       await page.waitForFunction(() => document.querySelectorAll('#lines li').length === 0
         && document.querySelectorAll('svg.cg-shapes line').length === 1, { timeout: 30000 });
       assert.match(await text(page, '#pv'), /^3\. \S+/);
+
+      // A game against the engine is searched on one thread, and says so.
+      await newGame(page, { color: 'b' });
+      await page.waitForFunction(() => document.getElementById('engine-setup').textContent === '1 thread · 32 MiB hash',
+        { timeout: 30000 });
     });
   });
 
