@@ -84,6 +84,7 @@ Architecture: $arch
 Maintainer: $maintainer
 Installed-Size: $(du -sk --exclude=DEBIAN "$stage" | cut -f1)
 Depends: $depends, nodejs (>= 18)
+Recommends: scid-data
 Section: games
 Priority: optional
 Description: chess engine speaking UCI, with a board to play in the browser

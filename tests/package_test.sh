@@ -77,7 +77,7 @@ has "obrix-bench's signature" "$(timeout 300 "$root/usr/bin/obrix-bench" 7 1 2>/
 help="$(timeout 30 "$root/usr/games/obrix-board" --help)"
 check "obrix-board --help exits 0" $?
 has "obrix-board --help" "$help" '^Usage: obrix-board ' '^  --port N ' '^  --data DIR ' \
-  "--engine PATH .*\\(default ${root//./\\.}/usr/games/obrix\\)"
+  "--engine PATH .*\\(default ${root//./\\.}/usr/games/obrix-plus;"
 has "obrix-board --version" "$(timeout 30 "$root/usr/games/obrix-board" --version)" "^obrix-board ${version//./\\.}$"
 log="$scratch/board.log"
 "$root/usr/games/obrix-board" --port 0 --data "$scratch/games" >"$log" 2>&1 &
