@@ -7,16 +7,18 @@
 # command builds in build/release and build/sanitize.
 #
 # OBRIX_NATIVE=OFF builds for any x86-64 instead, for a binary that is to
-# run on another machine.
+# run on another machine; OBRIX_COMPILER=gcc builds with g++ instead of
+# clang and llvm-bolt (see scripts/build-pgo.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build/engine
 stamp="$dir/.profile-guided"
 native="${OBRIX_NATIVE:-ON}"
-if [ ! -x "$dir/obrix" ] || [ ! -x "$dir/obrix-plus" ] || [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "native=$native" ] ||
+setting="native=$native compiler=${OBRIX_COMPILER:-clang}"
+if [ ! -x "$dir/obrix" ] || [ ! -x "$dir/obrix-plus" ] || [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$setting" ] ||
    [ "$dir/obrix" -nt "$stamp" ] ||
    [ -n "$(find CMakeLists.txt board movegen eval search frontend plus platform tools -newer "$stamp" -type f \
              \( -name '*.cpp' -o -name '*.h' -o -name CMakeLists.txt \) -print -quit)" ]; then
   OBRIX_NATIVE="$native" bash scripts/build-pgo.sh "$dir"
-  echo "native=$native" > "$stamp"
+  echo "$setting" > "$stamp"
 fi

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the build needs are present. As root it
 # installs what is missing; otherwise it names the missing packages and stops.
-# Usage: scripts/deps.sh [test|package]   ("test" also asks for the test
-# framework, "package" for what the Debian package is built with)
+# Usage: scripts/deps.sh [test|package|llvm]   ("test" also asks for the test
+# framework, "package" for what the Debian package is built with, "llvm"
+# for the start command's clang, lld, llvm-profdata and llvm-bolt)
 set -euo pipefail
 
 need=()
@@ -31,6 +32,11 @@ fi
 if [ "${1:-}" = test ] || [ "${1:-}" = package ]; then
   [ "${1:-}" = test ] || have_cmd npm || need+=(npm)
   have_cmd dpkg-shlibdeps || need+=(dpkg-dev)
+fi
+if [ "${1:-}" = llvm ]; then
+  for tool in clang++:clang-19 ld.lld:lld-19 llvm-profdata:llvm-19 llvm-bolt:bolt-19; do
+    [ -x "/usr/lib/llvm-19/bin/${tool%%:*}" ] || need+=("${tool#*:}")
+  done
 fi
 
 [ ${#need[@]} -eq 0 ] && exit 0

@@ -24,7 +24,7 @@ out="$(realpath -m "$out")"
 bash scripts/deps.sh package
 maintainer="${OBRIX_MAINTAINER:-The Obrix developers <obrix@example.org>}"
 
-OBRIX_NATIVE=OFF bash scripts/build-pgo.sh "$build"
+OBRIX_NATIVE=OFF OBRIX_COMPILER=gcc bash scripts/build-pgo.sh "$build"
 echo "== The board's npm packages" >&2
 cmake -S . -B "$build" -DOBRIX_BOARD=ON >/dev/null
 cmake --build "$build" --target obrix-board-packages >/dev/null
