@@ -37,10 +37,11 @@ module.exports = (env) => {
       // A reload keeps the choice for the next game.
       await page.reload();
       await page.waitForFunction(() => document.body.dataset.mode === 'analysis');
+      await page.waitForFunction(() => document.getElementById('level').value === '1400', { timeout: 30000 });
       await newGame(page, { color: 'b', minutes: 5 });
       await page.waitForFunction(() => document.querySelectorAll('#moves .san').length === 1, { timeout: 60000 });
-      assert.strictEqual(await page.$eval('#level', (el) => el.value), '1400');
-      assert.match(await text(page, '#clock-top .name'), /\(level 1400\)$/);
+      await page.waitForFunction(() => /\(level 1400\)$/.test(document.querySelector('#clock-top .name').textContent),
+        { timeout: 30000 });
       await press(page, '#games-box summary');
       await page.waitForSelector('#games li[data-id]');
       assert.match(await text(page, '#games li[data-id]'), /Player – Obrix Plus \S+ \(level 1400\), 0-1/);
